@@ -1,0 +1,35 @@
+#pragma once
+
+// Public interface of the text-effect library: build a named effect for a
+// canvas of character cells and pull its frames, one per tick.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace textfx {
+
+// One running effect. Frames are produced on demand; the sequence is finite
+// and, once ended, every further call returns no value.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual std::optional<std::string> next_frame() = 0;
+};
+
+// The names of every effect the library can build, in catalogue order.
+std::span<const std::string_view> effect_names();
+
+// True when `name` (case-sensitive) is one of effect_names().
+bool has_effect(std::string_view name);
+
+// Builds the named effect with `art` centred on a canvas of `columns` x `rows`
+// cells. Deterministic for a given seed; safe to call from several threads at
+// once. Throws std::invalid_argument for an unknown name.
+std::unique_ptr<FrameSource> make_effect(std::string_view name, std::string_view art,
+                                         int columns, int rows, std::uint64_t seed);
+
+}  // namespace textfx
