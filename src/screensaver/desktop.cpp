@@ -1,0 +1,45 @@
+#include "screensaver/desktop.hpp"
+
+#include <SDL.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "platform/sdl_video.hpp"
+
+namespace quorvane {
+namespace {
+
+DesktopRect display_library_desktop() {
+    ScopedSdlVideo video;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        throw PlatformError(std::string("cannot read the desktop size: ") + SDL_GetError());
+    }
+    return {0, 0, mode.w, mode.h};
+}
+
+}  // namespace
+
+DesktopRect get_virtual_desktop_size(const Platform& platform) {
+    try {
+        return platform.virtual_screen();
+    } catch (const PlatformError&) {
+        return display_library_desktop();
+    }
+}
+
+std::vector<MonitorInfo> get_monitors(const Platform& platform) {
+    std::vector<MonitorInfo> monitors;
+    try {
+        platform.enumerate_monitors([&](const DesktopRect& r) { monitors.push_back(r); });
+    } catch (const std::exception& e) {
+        std::cerr << "Monitor enumeration failed: " << e.what() << '\n';
+        monitors.clear();
+    }
+    if (monitors.empty()) monitors.push_back(get_virtual_desktop_size(platform));
+    return monitors;
+}
+
+}  // namespace quorvane

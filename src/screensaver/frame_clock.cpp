@@ -1,0 +1,24 @@
+#include "screensaver/frame_clock.hpp"
+
+#include <thread>
+
+
+namespace quorvane {
+
+FrameClock::clock::duration FrameClock::period(int target_fps) {
+    const int fps = target_fps > 0 ? target_fps : fallback_fps;
+    return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+}
+
+void FrameClock::tick(int target_fps) {
+    const auto now = clock::now();
+    _deadline += period(target_fps);
+    if (_deadline <= now) {
+        _deadline = now;  // overran: no wait, and no burst of passes to catch up
+        return;
+    }
+    // sleep_until is a kernel timer wait (sub-millisecond on Linux), not a spin.
+    std::this_thread::sleep_until(_deadline);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+
+namespace quorvane {
+
+// Paces the main loop: each wait ends one frame period after the previous
+// deadline, so the loop makes at most target_fps passes per second without
+// spinning. A pass that overran its share does not wait, and the schedule
+// restarts from now instead of bursting to catch up.
+class FrameClock {
+public:
+    using clock = std::chrono::steady_clock;
+
+    // Frame rates of 0 or below (only a hand-edited file holds them) pace at
+    // this rate, so the loop keeps running without burning a core.
+    static constexpr int fallback_fps = 120;
+
+    // How long one pass may take at the given rate.
+    [[nodiscard]] static clock::duration period(int target_fps);
+
+    // Waits until the next pass is due.
+    void tick(int target_fps);
+
+private:
+    clock::time_point _deadline = clock::now();
+};
+
+}  // namespace quorvane
