@@ -1,0 +1,248 @@
+// The frame parser: ANSI frame text to cells.
+//
+// Frames are read in one pass. Only an ESC followed by "[" starts a control
+// sequence, and the three sequences understood all have the shape
+// ESC "[" run-of-digits-and-semicolons final-byte, so one scan of that run
+// decides which of them (if any) matches; everything else is text.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+
+#include "renderer/ansi_renderer.hpp"
+#include "renderer/utf8.hpp"
+
+namespace quorvane {
+namespace {
+
+constexpr char kEscape = '\x1b';
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Accumulates one decimal parameter, saturating at INT_MAX: a number too
+// large to hold keeps its visible meaning (far off every canvas, a colour
+// component out of range) instead of wrapping.
+struct DecimalParameter {
+    int value = 0;
+    bool has_digits = false;
+
+    constexpr void push(char digit) {
+        const int d = digit - '0';
+        value = value > (INT_MAX - d) / 10 ? INT_MAX : value * 10 + d;
+        has_digits = true;
+    }
+    [[nodiscard]] constexpr std::optional<int> number() const {
+        return has_digits ? std::optional<int>(value) : std::nullopt;
+    }
+};
+
+}  // namespace
+
+template <typename CellSink>
+void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_height, CellSink&& sink) {
+    // The cursor is wider than int: positions saturate at INT_MAX and every
+    // character still advances the column, which must not overflow.
+    std::int64_t row = 0;
+    std::int64_t col = 0;
+    RGB color = default_fg_color;
+    std::vector<std::optional<int>> parameters;
+
+    const std::size_t size = frame.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        const char c = frame[pos];
+        if (c == kEscape && pos + 1 < size && frame[pos + 1] == '[') {
+            // Scan the parameter run once; the byte after it decides the kind.
+            parameters.clear();
+            DecimalParameter current;
+            std::size_t end = pos + 2;
+            for (; end < size; ++end) {
+                const char p = frame[end];
+                if (is_digit(p)) {
+                    current.push(p);
+                } else if (p == ';') {
+                    parameters.push_back(current.number());
+                    current = {};
+                } else {
+                    break;
+                }
+            }
+            parameters.push_back(current.number());
+            if (end < size) {
+                const char final_byte = frame[end];
+                if (final_byte == 'H' && parameters.size() == 2 && parameters[0] && parameters[1]) {
+                    row = static_cast<std::int64_t>(*parameters[0]) - 1;
+                    col = static_cast<std::int64_t>(*parameters[1]) - 1;
+                    pos = end + 1;
+                    continue;
+                }
+                if (final_byte == 'm') {
+                    color = _parse_color_codes(parameters, color);
+                    pos = end + 1;
+                    continue;
+                }
+                if (is_ascii_letter(final_byte)) {
+                    pos = end + 1;
+                    continue;
+                }
+            }
+            // No sequence matched: the ESC is an ordinary character.
+        }
+        if (c == '\n') {
+            ++row;
+            col = 0;
+            ++pos;
+            continue;
+        }
+        if (c == '\r') {
+            col = 0;
+            ++pos;
+            continue;
+        }
+        char32_t ch = static_cast<unsigned char>(c);
+        if (ch < 0x80) {
+            ++pos;
+        } else {
+            const auto decoded = utf8::decode(frame, pos);
+            ch = decoded.code_point;
+            pos += decoded.length;
+        }
+        if (ch != U' ' && row >= 0 && row < canvas_height && col >= 0 && col < canvas_width) {
+            sink(Cell{static_cast<int>(row), static_cast<int>(col), ch, color});
+        }
+        ++col;
+    }
+}
+
+std::vector<Cell> ANSIRenderer::parse_ansi_frame_sparse(std::string_view frame, int canvas_width,
+                                                        int canvas_height) {
+    std::vector<Cell> cells;
+    _parse(frame, canvas_width, canvas_height, [&cells](const Cell& cell) { cells.push_back(cell); });
+    return cells;
+}
+
+CellMap ANSIRenderer::parse_to_dict(std::string_view frame, int canvas_width, int canvas_height) {
+    std::vector<Cell> cells;
+    // Coloured frames spend some ten bytes per cell: reserving that much
+    // saves most regrowth without overcommitting on sparse frames.
+    cells.reserve(frame.size() / 8);
+    _parse(frame, canvas_width, canvas_height, [&cells](const Cell& cell) { cells.push_back(cell); });
+    return CellMap::from_cells(std::move(cells));
+}
+
+RGB ANSIRenderer::_parse_color_codes(std::span<const std::optional<int>> codes, RGB current_color) {
+    if (codes.empty() || (codes.size() == 1 && !codes[0])) {
+        return default_fg_color;
+    }
+    const std::size_t count = codes.size();
+    std::size_t i = 0;
+    while (i < count) {
+        if (!codes[i]) {
+            ++i;
+            continue;
+        }
+        const int code = *codes[i];
+        if (code == 0) {
+            return default_fg_color;
+        }
+        if (code == 38 && i + 1 < count && codes[i + 1]) {
+            const int kind = *codes[i + 1];
+            if (kind == 2 && i + 4 < count) {
+                if (codes[i + 2] && codes[i + 3] && codes[i + 4]) {
+                    return RGB{*codes[i + 2], *codes[i + 3], *codes[i + 4]};
+                }
+                i += 5;
+                continue;
+            }
+            if (kind == 5 && i + 2 < count) {
+                if (codes[i + 2]) {
+                    return _xterm_to_rgb(*codes[i + 2]);
+                }
+                i += 3;
+                continue;
+            }
+            // Otherwise the kind and what follows are read as codes of their own.
+        }
+        if (code >= 30 && code <= 37) {
+            return _basic_color(code - 30);
+        }
+        if (code >= 90 && code <= 97) {
+            return _basic_color(code - 90, true);
+        }
+        ++i;
+    }
+    return current_color;
+}
+
+RGB ANSIRenderer::_basic_color(int index, bool bright) {
+    static constexpr std::array<RGB, 8> normal{{{0, 0, 0},
+                                                {170, 0, 0},
+                                                {0, 170, 0},
+                                                {170, 85, 0},
+                                                {0, 0, 170},
+                                                {170, 0, 170},
+                                                {0, 170, 170},
+                                                {170, 170, 170}}};
+    static constexpr std::array<RGB, 8> brighter{{{85, 85, 85},
+                                                  {255, 85, 85},
+                                                  {85, 255, 85},
+                                                  {255, 255, 85},
+                                                  {85, 85, 255},
+                                                  {255, 85, 255},
+                                                  {85, 255, 255},
+                                                  {255, 255, 255}}};
+    if (index < 0 || index >= 8) {
+        return default_fg_color;
+    }
+    return bright ? brighter[static_cast<std::size_t>(index)] : normal[static_cast<std::size_t>(index)];
+}
+
+RGB ANSIRenderer::_xterm_to_rgb(int color_num) {
+    if (color_num < 16) {
+        return _basic_color(color_num % 8, color_num >= 8);
+    }
+    if (color_num < 232) {
+        const int m = color_num - 16;
+        return RGB{(m / 36) % 6 * 51, (m / 6) % 6 * 51, m % 6 * 51};
+    }
+    // The grey ramp continues past 255 for out-of-range numbers; the value
+    // saturates instead of overflowing.
+    const std::int64_t grey = std::min<std::int64_t>((static_cast<std::int64_t>(color_num) - 232) * 10 + 8, INT_MAX);
+    return RGB{static_cast<int>(grey), static_cast<int>(grey), static_cast<int>(grey)};
+}
+
+CellMap CellMap::from_cells(std::vector<Cell> cells) {
+    const auto strictly_after = [](const Cell& a, const Cell& b) { return !position_before(a, b); };
+    // Most frames are written row by row without overwriting anything: then
+    // the text order already is the map's order.
+    if (std::adjacent_find(cells.begin(), cells.end(), strictly_after) != cells.end()) {
+        std::stable_sort(cells.begin(), cells.end(), position_before);
+        // Of cells sharing a position the last in text order wins; stable
+        // sorting left it last in its run.
+        auto out = cells.begin();
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            if (out != cells.begin() && !position_before(*std::prev(out), *it)) {
+                *std::prev(out) = *it;
+            } else {
+                *out++ = *it;
+            }
+        }
+        cells.erase(out, cells.end());
+    }
+    CellMap map;
+    map._cells = std::move(cells);
+    return map;
+}
+
+std::optional<CellData> CellMap::find(int row, int col) const {
+    const Cell probe{row, col, 0, {}};
+    const auto it = std::lower_bound(_cells.begin(), _cells.end(), probe, position_before);
+    if (it == _cells.end() || it->row != row || it->col != col) {
+        return std::nullopt;
+    }
+    return CellData{it->ch, it->color};
+}
+
+}  // namespace quorvane

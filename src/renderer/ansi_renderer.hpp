@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/rgb.hpp"
+#include "platform/font_lookup.hpp"
+#include "renderer/cells.hpp"
+#include "renderer/sdl_handles.hpp"
+
+namespace quorvane {
+
+// The system font families tried, in this order, when the packaged font is
+// missing.
+inline constexpr std::array<std::string_view, 9> MONOSPACE_FONT_FAMILIES{
+    "cascadia code", "cascadia mono",    "jetbrains mono",   "consolas", "courier new",
+    "courier",       "liberation mono", "dejavu sans mono", "monospace"};
+
+// Font point sizes are held to this range, whatever the settings file says.
+// At 400 points one cell is some 240 x 470 pixels (a quarter of a 4K screen
+// high) and each cached glyph about 450 KB; larger sizes only make the glyph
+// cache grow without showing anything more.
+inline constexpr int MIN_FONT_POINT_SIZE = 1;
+inline constexpr int MAX_FONT_POINT_SIZE = 400;
+
+// The packaged font, assets/font.ttf under `program_root`, if it exists.
+[[nodiscard]] std::optional<std::filesystem::path> get_bundled_font_path(const std::filesystem::path& program_root);
+
+// The packaged font beside the running executable (never looked up from the
+// current directory), if it exists.
+[[nodiscard]] std::optional<std::filesystem::path> get_bundled_font_path();
+
+// The font linked into the program itself (the same file as the packaged
+// one), opened at `point_size`. Throws std::runtime_error if it cannot be
+// opened.
+[[nodiscard]] FontPtr open_embedded_font(int point_size);
+
+// Where the renderer looks for a font before it falls back to the embedded
+// one. The program uses installed(); tests substitute their own answers.
+struct FontSources {
+    std::function<std::optional<std::filesystem::path>()> packaged_font;
+    std::function<std::optional<SystemFontFile>(std::string_view family)> system_font;
+
+    [[nodiscard]] static FontSources installed();
+};
+
+// Turns ANSI frame text into cells and paints cells as cached anti-aliased
+// glyphs, repainting only what changed since the previous frame.
+//
+// The parser half (the static functions) needs no font and no display. The
+// drawing half is for one thread only: the glyph cache has no lock.
+class ANSIRenderer {
+public:
+    static constexpr RGB default_fg_color{255, 255, 255};
+
+    explicit ANSIRenderer(int font_size = 20, RGB background_color = {0, 0, 0});
+    ANSIRenderer(int font_size, RGB background_color, const FontSources& sources);
+
+    ANSIRenderer(ANSIRenderer&&) noexcept = default;
+    ANSIRenderer& operator=(ANSIRenderer&&) = delete;
+    ANSIRenderer(const ANSIRenderer&) = delete;
+    ANSIRenderer& operator=(const ANSIRenderer&) = delete;
+    ~ANSIRenderer() = default;
+
+    // --- Frame parsing ---------------------------------------------------
+
+    // The visible characters of `frame` that fall inside the canvas, in text
+    // order. Never fails: unknown sequences become text, invalid UTF-8
+    // becomes U+FFFD.
+    [[nodiscard]] static std::vector<Cell> parse_ansi_frame_sparse(std::string_view frame, int canvas_width = 200,
+                                                                   int canvas_height = 100);
+
+    // The same cells keyed by position; the character written last wins.
+    [[nodiscard]] static CellMap parse_to_dict(std::string_view frame, int canvas_width, int canvas_height);
+
+    // --- Drawing ---------------------------------------------------------
+
+    // The glyph image of `ch` in `color` (components clamped to 0-255), owned
+    // by the cache; nullptr when the font draws nothing for the character
+    // (no glyph, a control character, zero width).
+    [[nodiscard]] SDL_Surface* get_char_surface(char32_t ch, RGB color);
+
+    // Parses `frame` and repaints on `surface`, at the pixel offset, the
+    // cells that differ from `prev_cells`: vanished and changed cells are
+    // cleared to the background, then changed and new cells are drawn.
+    // Returns the frame's cell map for the next call.
+    CellMap render_frame_delta(std::string_view frame, SDL_Surface* surface, const CellMap& prev_cells,
+                               int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100);
+
+    // Draws every cell of the frame in text order, without clearing.
+    void render_frame(std::string_view frame, SDL_Surface* surface, int offset_x = 0, int offset_y = 0,
+                      int canvas_width = 200, int canvas_height = 100);
+
+    // (longest line x char_width, number of lines x char_height), the lines
+    // being the text split at every "\n".
+    [[nodiscard]] std::pair<int, int> calculate_text_dimensions(std::string_view text) const;
+
+    void clear_cache();
+
+    // Set by the constructor; fixed for the renderer's life.
+    int font_size;
+    RGB background_color;
+
+private:
+    TtfSession _ttf;  // first member: outlives the font
+
+public:
+    FontPtr font;
+    int char_width = 0;
+    int char_height = 0;
+
+private:
+    struct Blit {
+        SDL_Surface* image;
+        int x;
+        int y;
+    };
+
+    [[nodiscard]] static RGB _parse_color_codes(std::span<const std::optional<int>> codes, RGB current_color);
+    [[nodiscard]] static RGB _basic_color(int index, bool bright = false);
+    [[nodiscard]] static RGB _xterm_to_rgb(int color_num);
+    template <typename CellSink>
+    static void _parse(std::string_view frame, int canvas_width, int canvas_height, CellSink&& sink);
+
+    [[nodiscard]] static FontPtr _get_monospace_font(int size, const FontSources& sources);
+    [[nodiscard]] SurfacePtr _render_glyph(char32_t ch, RGB color) const;
+    [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
+                                                                  int offset_y) const;
+    static void _blits(SDL_Surface* surface, std::span<const Blit> blits);
+
+    // Key: the code point and the clamped colour packed into one integer.
+    std::unordered_map<std::uint64_t, SurfacePtr> _char_cache;
+    SurfacePtr _bg_tile;
+
+    // Reused from frame to frame so that drawing allocates nothing once warm.
+    std::vector<Blit> _clear_list;
+    std::vector<Blit> _draw_list;
+};
+
+}  // namespace quorvane
