@@ -15,10 +15,19 @@ namespace quorvane {
 // The 35 effect names in catalogue order (ascending code-point order).
 extern const std::vector<std::string> DEFAULT_EFFECTS;
 
-// The built-in banner: one word in block letters with a double-line shadow.
+// The built-in banner: one word in block letters with a double-line shadow,
+// six lines separated by "\n", UTF-8.
 extern const std::string DEFAULT_ASCII_ART;
 
+// The line break of the settings file on this system.
+#ifdef _WIN32
+inline constexpr std::string_view CONFIG_FILE_LINE_BREAK = "\r\n";
+#else
+inline constexpr std::string_view CONFIG_FILE_LINE_BREAK = "\n";
+#endif
+
 // The user's settings. Records are built whole and never changed afterwards.
+// Strings hold UTF-8. Values are not range-checked: consumers clamp.
 struct Config {
     std::string ascii_art = DEFAULT_ASCII_ART;
     std::vector<std::string> enabled_effects = DEFAULT_EFFECTS;
@@ -41,21 +50,24 @@ struct ConfigError : std::runtime_error {
 };
 
 // The file's exact text for a record, with the given line break between lines.
+// Throws ConfigError when a string of the record is not valid UTF-8.
 [[nodiscard]] std::string serialize_config(const Config& config, std::string_view line_break);
 
-// Parses file contents into a record; throws ConfigError on any fault.
+// Parses file contents into a record; throws ConfigError on any fault
+// (byte-order mark, bytes that are not UTF-8, JSON syntax, shape or types).
 [[nodiscard]] Config parse_config(std::string_view file_contents);
 
 // Full path of config.json; creates its folder on every call (throws
-// std::filesystem::filesystem_error when that fails).
+// std::filesystem::filesystem_error when that fails, ConfigError when no
+// home folder can be found).
 [[nodiscard]] std::filesystem::path get_config_path();
 
 // The file's record, or the defaults: missing file silently, any other fault
 // with the warning line on standard output.
 [[nodiscard]] Config load_config();
 
-// Replaces the file atomically; throws with a clear message on failure and
-// leaves the previous file intact.
+// Replaces the file atomically; throws ConfigError with a message naming the
+// file on failure and leaves the previous file intact.
 void save_config(const Config& config);
 
 }  // namespace quorvane

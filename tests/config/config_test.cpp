@@ -1,0 +1,508 @@
+#include "config/config.hpp"
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::optional<std::string> get_env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void set_env(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
+
+// Collects what is written to std::cout while it lives.
+class CoutCapture {
+public:
+    CoutCapture() : previous_(std::cout.rdbuf(captured_.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(previous_); }
+    CoutCapture(const CoutCapture&) = delete;
+    CoutCapture& operator=(const CoutCapture&) = delete;
+    [[nodiscard]] std::string text() const { return captured_.str(); }
+
+private:
+    std::ostringstream captured_;
+    std::streambuf* previous_;
+};
+
+// Every test gets its own home folder (and APPDATA on Windows) under a fresh
+// temporary folder; the environment is restored afterwards.
+class ConfigFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        root_ = fs::temp_directory_path() / ("quorvane-config-test-" + std::to_string(random()));
+        home_ = root_ / "home";
+        fs::create_directories(home_);
+        for (const char* name : kVariables) {
+            saved_.emplace_back(name, get_env(name));
+        }
+        set_env("HOME", home_.string());
+        set_env("USERPROFILE", home_.string());
+        set_env("APPDATA", (home_ / "AppData" / "Roaming").string());
+    }
+
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            set_env(name, value);
+        }
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    [[nodiscard]] fs::path expected_folder() const {
+#ifdef _WIN32
+        return home_ / "AppData" / "Roaming" / "quorvane";
+#else
+        return home_ / ".config" / "quorvane";
+#endif
+    }
+
+    [[nodiscard]] fs::path config_file() const { return expected_folder() / "config.json"; }
+
+    // Loads the file and returns the record and everything printed.
+    std::pair<Config, std::string> load_capturing() {
+        CoutCapture capture;
+        Config config = load_config();
+        return {std::move(config), capture.text()};
+    }
+
+    static constexpr const char* kVariables[] = {"HOME", "USERPROFILE", "APPDATA", "XDG_CONFIG_HOME"};
+    fs::path root_;
+    fs::path home_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// ---------------------------------------------------------------- the banner
+
+std::vector<std::u32string> banner_lines() {
+    std::vector<std::u32string> lines(1);
+    std::size_t pos = 0;
+    const std::string& art = DEFAULT_ASCII_ART;
+    while (pos < art.size()) {
+        // The banner only holds ASCII and three-byte sequences.
+        const auto lead = static_cast<unsigned char>(art[pos]);
+        char32_t code = lead;
+        if (lead >= 0xE0) {
+            code = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(art[pos + 1]) & 0x3Fu) << 6) |
+                   (static_cast<unsigned char>(art[pos + 2]) & 0x3Fu);
+            pos += 3;
+        } else {
+            EXPECT_LT(lead, 0x80) << "at byte " << pos;
+            ++pos;
+        }
+        if (code == U'\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += code;
+        }
+    }
+    return lines;
+}
+
+TEST(DefaultAsciiArt, IsASixLineBlockBannerWithDoubleLineShadow) {
+    const std::u32string shadow = U"═║╔╗╚╝";
+    const std::vector<std::u32string> lines = banner_lines();
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        SCOPED_TRACE("line " + std::to_string(row + 1));
+        const std::u32string& line = lines[row];
+        ASSERT_FALSE(line.empty());
+        EXPECT_LE(line.size(), 64u);
+        EXPECT_NE(line.back(), U' ');
+        for (const char32_t c : line) {
+            EXPECT_TRUE(c == U' ' || c == U'█' || shadow.find(c) != std::u32string::npos)
+                << "unexpected U+" << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    EXPECT_EQ(lines[5].find(U'█'), std::u32string::npos) << "the last line is shadow only";
+    EXPECT_NE(lines[0].front(), U'\n');
+
+    // Every block casts a shadow to its right, below and diagonally: none of
+    // those cells is blank.
+    const auto at = [&](std::size_t row, std::size_t column) {
+        return column < lines[row].size() ? lines[row][column] : U' ';
+    };
+    for (std::size_t row = 0; row + 1 < lines.size(); ++row) {
+        for (std::size_t column = 0; column < lines[row].size(); ++column) {
+            if (at(row, column) == U'█') {
+                EXPECT_NE(at(row, column + 1), U' ') << row << "," << column;
+                EXPECT_NE(at(row + 1, column), U' ') << row << "," << column;
+                EXPECT_NE(at(row + 1, column + 1), U' ') << row << "," << column;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(ConfigFileTest, MissingFileGivesDefaultsSilentlyAndCreatesOnlyTheFolder) {
+    set_env("XDG_CONFIG_HOME", (root_ / "xdg").string());  // plays no part
+    const auto [config, printed] = load_capturing();
+    EXPECT_EQ(config, Config{});
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(fs::is_directory(expected_folder()));
+    EXPECT_TRUE(fs::is_empty(expected_folder()));
+    EXPECT_EQ(get_config_path(), config_file());
+}
+
+struct FileCase {
+    std::string name;
+    std::string contents;
+    std::optional<Config> record;    // what loads, or no value for a rejected file
+    std::string warning_detail = {};  // part of the failure description
+};
+
+Config with(auto change) {
+    Config config;
+    change(config);
+    return config;
+}
+
+std::vector<FileCase> file_cases() {
+    const std::string all_five =
+        R"("target_fps": 60, "background_color": [1, 2, 3], "font_size": 30,)"
+        R"( "enabled_effects": ["Rain"], "ascii_art": "AB")";
+    return {
+        // Accepted files.
+        {"empty object", "{}", Config{}},
+        {"only font size", R"({"font_size": 24})", with([](Config& c) { c.font_size = 24; })},
+        {"red background", R"({"background_color": [255, 0, 0]})",
+         with([](Config& c) { c.background_color = {255, 0, 0}; })},
+        {"unknown and repeated effect names kept", R"({"enabled_effects": ["Nope", "Rain", "Rain"]})",
+         with([](Config& c) { c.enabled_effects = {"Nope", "Rain", "Rain"}; })},
+        {"empty effect list", R"({"enabled_effects": []})", with([](Config& c) { c.enabled_effects = {}; })},
+        {"all keys in any order", "{" + all_five + "}", with([](Config& c) {
+             c = Config{"AB", {"Rain"}, 30, {1, 2, 3}, 60};
+         })},
+        {"ranges not checked", R"({"font_size": 0, "target_fps": -5, "background_color": [300, -1, 0]})",
+         with([](Config& c) {
+             c.font_size = 0;
+             c.target_fps = -5;
+             c.background_color = {300, -1, 0};
+         })},
+        {"int limits", R"({"font_size": 2147483647, "target_fps": -2147483648})", with([](Config& c) {
+             c.font_size = INT_MAX;
+             c.target_fps = INT_MIN;
+         })},
+        {"escapes and CR LF", "{\r\n  \"ascii_art\": \"\\u00e9\\ud83d\\ude00\\/\\t\u00e9\"\r\n}",
+         with([](Config& c) { c.ascii_art = "\u00e9\U0001F600/\t\u00e9"; })},
+
+        // Not JSON.
+        {"empty file", "", std::nullopt, "the file is empty"},
+        {"byte-order mark", "\xEF\xBB\xBF{}", std::nullopt, "byte-order mark"},
+        {"trailing comma", R"({"font_size": 24,})", std::nullopt, "JSON syntax error at line 1, column 18: unexpected '}'"},
+        {"comment", "// settings\n{}", std::nullopt, "JSON syntax error"},
+        {"two values", "{} {}", std::nullopt, "JSON syntax error"},
+        {"lone surrogate escape", R"({"ascii_art": "\ud800"})", std::nullopt, "surrogate"},
+        // Not UTF-8.
+        {"invalid byte in a string", "{\"ascii_art\": \"a\xFF\"}", std::nullopt, "UTF-8 at byte 16"},
+        {"overlong slash", "{\"ascii_art\": \"\xC0\xAF\"}", std::nullopt, "UTF-8"},
+        {"encoded surrogate", "{\"ascii_art\": \"\xED\xA0\x80\"}", std::nullopt, "UTF-8"},
+        {"truncated sequence", "{\"ascii_art\": \"\xE2\x96\"}", std::nullopt, "UTF-8"},
+        {"Latin-1 text", "{\"ascii_art\": \"caf\xE9\"}", std::nullopt, "UTF-8"},
+        // Not an object.
+        {"array", "[]", std::nullopt, "array"},
+        {"string", R"("text")", std::nullopt, "string"},
+        {"number", "42", std::nullopt, "number"},
+        {"true", "true", std::nullopt, "boolean"},
+        {"null", "null", std::nullopt, "null"},
+        // Unknown key: the whole file is rejected, valid keys included.
+        {"extra key", "{" + all_five + R"(, "colour": 1})", std::nullopt, "unknown key \"colour\""},
+        // Wrong types and sizes.
+        {"art not a string", R"({"ascii_art": 5})", std::nullopt, "ascii_art must be a string"},
+        {"art null", R"({"ascii_art": null})", std::nullopt, "ascii_art"},
+        {"effects a string", R"({"enabled_effects": "Rain"})", std::nullopt, "enabled_effects"},
+        {"effects with a number", R"({"enabled_effects": ["Rain", 1]})", std::nullopt, "enabled_effects"},
+        {"font size fractional", R"({"font_size": 12.5})", std::nullopt, "font_size must be an integer"},
+        {"font size written as float", R"({"font_size": 1e2})", std::nullopt, "font_size"},
+        {"font size bool", R"({"font_size": true})", std::nullopt, "font_size"},
+        {"font size string", R"({"font_size": "18"})", std::nullopt, "font_size"},
+        {"font size above int", R"({"font_size": 2147483648})", std::nullopt, "fits in 32 bits"},
+        {"fps below int", R"({"target_fps": -2147483649})", std::nullopt, "target_fps"},
+        {"fps beyond 64 bits", R"({"target_fps": 18446744073709551616})", std::nullopt, "target_fps"},
+        {"fps fractional", R"({"target_fps": 1.0})", std::nullopt, "target_fps"},
+        {"colour of two", R"({"background_color": [1, 2]})", std::nullopt, "background_color"},
+        {"colour of four", R"({"background_color": [1, 2, 3, 4]})", std::nullopt, "background_color"},
+        {"colour with a string", R"({"background_color": [1, 2, "3"]})", std::nullopt, "background_color"},
+        {"colour fractional", R"({"background_color": [1.5, 0, 0]})", std::nullopt, "background_color"},
+        {"colour too large", R"({"background_color": [0, 0, 4294967296]})", std::nullopt, "background_color"},
+        {"colour an object", R"({"background_color": {"r": 0}})", std::nullopt, "background_color"},
+    };
+}
+
+TEST_F(ConfigFileTest, FileContentsGiveTheRecordOrTheWarning) {
+    fs::create_directories(expected_folder());
+    for (const FileCase& file_case : file_cases()) {
+        SCOPED_TRACE(file_case.name);
+        write_bytes(config_file(), file_case.contents);
+        const auto [config, printed] = load_capturing();
+        if (file_case.record) {
+            EXPECT_EQ(config, *file_case.record);
+            EXPECT_EQ(printed, "");
+        } else {
+            EXPECT_EQ(config, Config{});
+            EXPECT_THAT(printed, StartsWith("Warning: Could not load config ("));
+            EXPECT_THAT(printed, HasSubstr(file_case.warning_detail));
+            EXPECT_THAT(printed, ::testing::EndsWith("), using defaults\n"));
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+        }
+        // The file is only read, never rewritten.
+        EXPECT_EQ(read_bytes(config_file()), file_case.contents);
+    }
+}
+
+TEST_F(ConfigFileTest, UnreadableFileGivesTheWarning) {
+    fs::create_directories(config_file());  // a folder where the file should be
+    auto [config, printed] = load_capturing();
+    EXPECT_EQ(config, Config{});
+    EXPECT_THAT(printed, StartsWith("Warning: Could not load config ("));
+    EXPECT_THAT(printed, HasSubstr("config.json is not a regular file"));
+
+#ifndef _WIN32
+    if (geteuid() != 0) {  // permission bits do not stop root
+        fs::remove(config_file());
+        write_bytes(config_file(), R"({"font_size": 24})");
+        fs::permissions(config_file(), fs::perms::none);
+        std::tie(config, printed) = load_capturing();
+        EXPECT_EQ(config, Config{});
+        EXPECT_THAT(printed, HasSubstr("Permission denied"));
+    }
+#endif
+}
+
+TEST_F(ConfigFileTest, FolderThatCannotBeCreated) {
+    // A plain file stands where a parent folder has to be.
+    const fs::path blocker = expected_folder().parent_path();
+    fs::create_directories(blocker.parent_path());
+    write_bytes(blocker, "not a folder");
+
+    const auto [config, printed] = load_capturing();
+    EXPECT_EQ(config, Config{});
+    EXPECT_THAT(printed, StartsWith("Warning: Could not load config (cannot create the folder "));
+
+    EXPECT_THROW((void)get_config_path(), fs::filesystem_error);
+    try {
+        save_config(Config{});
+        ADD_FAILURE() << "save_config did not fail";
+    } catch (const ConfigError& error) {
+        EXPECT_THAT(error.what(), StartsWith("Could not save settings to " + config_file().string() + ": "));
+    }
+    EXPECT_EQ(read_bytes(blocker), "not a folder");
+}
+
+// ---------------------------------------------------------------- saving
+
+std::string expected_default_file(std::string_view line_break) {
+    // The banner's characters and their escapes; everything else in it is a
+    // space or a line break.
+    const std::pair<std::string_view, std::string_view> escapes[] = {
+        {"█", "\\u2588"}, {"═", "\\u2550"}, {"║", "\\u2551"}, {"╔", "\\u2554"},
+        {"╗", "\\u2557"}, {"╚", "\\u255a"}, {"╝", "\\u255d"}, {"\n", "\\n"}, {" ", " "},
+    };
+    std::string art;
+    for (std::size_t pos = 0; pos < DEFAULT_ASCII_ART.size();) {
+        const auto match = std::find_if(std::begin(escapes), std::end(escapes), [&](const auto& entry) {
+            return std::string_view(DEFAULT_ASCII_ART).substr(pos).starts_with(entry.first);
+        });
+        if (match == std::end(escapes)) {
+            ADD_FAILURE() << "unexpected byte in the banner at " << pos;
+            return {};
+        }
+        art += match->second;
+        pos += match->first.size();
+    }
+    std::string text = R"({
+  "ascii_art": ")" + art + R"(",
+  "enabled_effects": [
+    "Beams",
+    "BinaryPath",
+    "Blackhole",
+    "BouncyBalls",
+    "Bubbles",
+    "Burn",
+    "ColorShift",
+    "Crumble",
+    "Decrypt",
+    "ErrorCorrect",
+    "Expand",
+    "Fireworks",
+    "Highlight",
+    "LaserEtch",
+    "Matrix",
+    "MiddleOut",
+    "OrbittingVolley",
+    "Overflow",
+    "Pour",
+    "Print",
+    "Rain",
+    "RandomSequence",
+    "Rings",
+    "Scattered",
+    "Slice",
+    "Slide",
+    "Spotlights",
+    "Spray",
+    "Swarm",
+    "Sweep",
+    "SynthGrid",
+    "Unstable",
+    "VHSTape",
+    "Waves",
+    "Wipe"
+  ],
+  "font_size": 18,
+  "background_color": [
+    0,
+    0,
+    0
+  ],
+  "target_fps": 120
+})";
+    std::string result;
+    for (const char c : text) {
+        if (c == '\n') {
+            result += line_break;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+TEST_F(ConfigFileTest, SavedDefaultFileHasTheExactLayout) {
+    save_config(Config{});
+    const std::string bytes = read_bytes(config_file());
+    EXPECT_EQ(bytes, expected_default_file(CONFIG_FILE_LINE_BREAK));
+
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 46) << "47 lines";
+    EXPECT_NE(bytes.back(), '\n');
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    EXPECT_FALSE(fs::exists(expected_folder() / "config.json.tmp"));
+
+    // Windows' line breaks, and files written with them load the same.
+    const std::string crlf = serialize_config(Config{}, "\r\n");
+    EXPECT_EQ(crlf, expected_default_file("\r\n"));
+    EXPECT_EQ(parse_config(crlf), Config{});
+}
+
+TEST(ConfigRecord, DictHoldsTheFieldsInOrder) {
+    const Config config{"art", {"Rain", "Wipe"}, 20, {1, 2, 3}, 30};
+    const nlohmann::ordered_json dict = config.to_dict();
+    EXPECT_EQ(dict.dump(), R"({"ascii_art":"art","enabled_effects":["Rain","Wipe"],"font_size":20,)"
+                           R"("background_color":[1,2,3],"target_fps":30})");
+    EXPECT_EQ(Config::from_dict(nlohmann::json::parse(dict.dump())), config);
+}
+
+TEST(ConfigSerialization, EscapesEverythingOutsidePrintableAscii) {
+    Config config;
+    config.ascii_art = "q\"b\\s/t\tb\bf\fr\rn\n\x01\x1f\x7f~ \u00e9\u2588\U0001F600";
+    config.enabled_effects = {"Caf\u00e9"};
+    const std::string text = serialize_config(config, "\n");
+    EXPECT_THAT(text, HasSubstr(R"(  "ascii_art": "q\"b\\s/t\tb\bf\fr\rn\n\u0001\u001f\u007f~ \u00e9\u2588\ud83d\ude00",)"
+                                "\n"));
+    EXPECT_THAT(text, HasSubstr("\n    \"Caf\\u00e9\"\n  ],\n"));
+
+    config.ascii_art = "broken \xC3";
+    EXPECT_THROW((void)serialize_config(config, "\n"), ConfigError);
+}
+
+TEST_F(ConfigFileTest, SavedRecordsLoadEqual) {
+    const Config records[] = {
+        Config{},
+        Config{"quote \" backslash \\ slash / tab \t\nbell \a esc \x1b del \x7f\r\nvalid \u00e9 \u2588 \U0001F600 "
+               "\U0001F3A8\U00010000\U0010FFFF",
+               {"Matrix", "Caf\u00e9", "Matrix", "\U0001F600"},
+               INT_MAX,
+               {300, -1, 255},
+               INT_MIN},
+        Config{"", {}, 0, {0, 0, 0}, 0},
+    };
+    for (const Config& record : records) {
+        save_config(record);
+        const auto [loaded, printed] = load_capturing();
+        EXPECT_EQ(loaded, record);
+        EXPECT_EQ(printed, "");
+    }
+}
+
+TEST_F(ConfigFileTest, FailedSaveLeavesThePreviousFileAsItWas) {
+    const Config previous{"old art", {"Rain"}, 24, {10, 20, 30}, 60};
+    save_config(previous);
+    const std::string old_bytes = read_bytes(config_file());
+
+    // A folder in the way of the temporary file makes the write fail even for
+    // root, for whom permission bits do not count.
+    const fs::path temporary = expected_folder() / "config.json.tmp";
+    fs::create_directory(temporary);
+    try {
+        save_config(Config{});
+        ADD_FAILURE() << "save_config did not fail";
+    } catch (const ConfigError& error) {
+        EXPECT_THAT(error.what(), StartsWith("Could not save settings to " + config_file().string() + ": "));
+        EXPECT_THAT(error.what(), HasSubstr("Is a directory"));
+    }
+    EXPECT_EQ(read_bytes(config_file()), old_bytes);
+    EXPECT_TRUE(fs::is_directory(temporary)) << "not ours to remove";
+    EXPECT_EQ(load_capturing().first, previous);
+
+    // A record that cannot be written fails before anything is touched.
+    fs::remove(temporary);
+    Config broken;
+    broken.ascii_art = "\xFF";
+    EXPECT_THROW(save_config(broken), ConfigError);
+    EXPECT_EQ(read_bytes(config_file()), old_bytes);
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+#ifdef _WIN32
+TEST_F(ConfigFileTest, WithoutAppDataTheFolderStandsInTheHomeFolder) {
+    set_env("APPDATA", std::nullopt);
+    EXPECT_EQ(get_config_path(), home_ / "quorvane" / "config.json");
+}
+#endif
+
+}  // namespace
+}  // namespace quorvane
