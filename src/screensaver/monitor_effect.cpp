@@ -1,0 +1,59 @@
+#include "screensaver/monitor_effect.hpp"
+
+#include <ostream>
+
+namespace quorvane {
+namespace {
+
+// Whole cells that fit; a cell size of 0 (no usable font metrics) fits none.
+int cells_across(int pixels, int cell_pixels) { return cell_pixels > 0 ? pixels / cell_pixels : 0; }
+
+}  // namespace
+
+MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_config,
+                             ANSIRenderer& shared_renderer, std::pair<int, int> virtual_origin,
+                             long long start_index, EffectBuilder builder)
+    : monitor(monitor_rect),
+      config(run_config),
+      renderer(shared_renderer),
+      offset_x(monitor_rect.x - virtual_origin.first),
+      offset_y(monitor_rect.y - virtual_origin.second),
+      canvas_width(cells_across(monitor_rect.width, shared_renderer.char_width)),
+      canvas_height(cells_across(monitor_rect.height, shared_renderer.char_height)),
+      effect_manager(run_config.ascii_art, run_config.enabled_effects, canvas_width, canvas_height,
+                     start_index, std::move(builder)) {}
+
+void MonitorEffect::update_and_render(SDL_Surface* surface) {
+    auto frame = effect_manager.get_next_frame();
+    if (!frame) {
+        effect_manager.switch_to_next_effect();
+        // The old picture stays; the new effect draws over it as if the canvas were empty.
+        _prev_cells = CellMap{};
+        frame = effect_manager.get_next_frame();
+    }
+    if (!frame || frame->empty()) return;
+    _prev_cells = renderer.render_frame_delta(*frame, surface, _prev_cells, offset_x, offset_y,
+                                              canvas_width, canvas_height);
+}
+
+SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform) {
+    if (!fullscreen) return {{0, 0}, {MonitorInfo{0, 0, window_size.first, window_size.second}}};
+    const DesktopRect desktop = get_virtual_desktop_size(platform);
+    return {{desktop.x, desktop.y}, get_monitors(platform)};
+}
+
+void log_monitors(std::ostream& log, const std::vector<MonitorInfo>& monitors) {
+    log << "Detected " << monitors.size() << " monitor(s)\n";
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const MonitorInfo& m = monitors[i];
+        log << "  Monitor " << i + 1 << ": " << m.width << 'x' << m.height << " at (" << m.x << ", "
+            << m.y << ")\n";
+    }
+    log.flush();
+}
+
+long long spread_start_index(std::size_t place, std::size_t count, std::size_t num_effects) {
+    return static_cast<long long>((place * num_effects) / count);
+}
+
+}  // namespace quorvane

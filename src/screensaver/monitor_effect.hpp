@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <iosfwd>
+#include <utility>
+#include <vector>
+
+#include "config/config.hpp"
+#include "effects/effect_manager.hpp"
+#include "renderer/ansi_renderer.hpp"
+#include "screensaver/desktop.hpp"
+
+namespace quorvane {
+
+// One monitor's own effect sequence on its own character grid, drawn into
+// the shared window at the monitor's place.
+class MonitorEffect {
+public:
+    MonitorEffect(const MonitorInfo& monitor, const Config& config, ANSIRenderer& renderer,
+                  std::pair<int, int> virtual_origin, long long start_index = 0,
+                  EffectBuilder builder = catalogue_builder());
+
+    // Draws the next frame's changes; at the end of an effect switches to the
+    // prepared one and draws its first frame over the old picture.
+    void update_and_render(SDL_Surface* surface);
+
+    MonitorInfo monitor;
+    Config config;
+    ANSIRenderer& renderer;  // shared by all slots; owned by the run
+    int offset_x;
+    int offset_y;
+    int canvas_width;
+    int canvas_height;
+    EffectManager effect_manager;
+
+private:
+    CellMap _prev_cells;
+};
+
+// What the slot building needs from the run.
+struct SlotPlan {
+    std::pair<int, int> virtual_origin;
+    std::vector<MonitorInfo> monitors;
+};
+
+// The drawing origin and monitors of a run: the virtual desktop's origin and
+// every monitor in full-screen mode, one pseudo-monitor covering the window
+// otherwise.
+[[nodiscard]] SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform);
+
+// Writes "Detected N monitor(s)" and one line per monitor.
+void log_monitors(std::ostream& log, const std::vector<MonitorInfo>& monitors);
+
+// The first effect position of the monitor at `place` of `count`, before the
+// random part: spreads the monitors over the enabled list.
+[[nodiscard]] long long spread_start_index(std::size_t place, std::size_t count, std::size_t num_effects);
+
+}  // namespace quorvane

@@ -1,0 +1,133 @@
+#include "screensaver/screensaver.hpp"
+
+#include <SDL_ttf.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+constexpr int preview_width = 1280;
+constexpr int preview_height = 720;
+constexpr const char* window_caption = "Quorvane";
+
+[[noreturn]] void throw_sdl_error(const std::string& what) {
+    throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+Uint32 to_pixel(const SDL_PixelFormat* format, RGB colour) {
+    const RGB c = colour.clamped();
+    return SDL_MapRGB(format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b));
+}
+
+}  // namespace
+
+Screensaver::Screensaver(std::optional<Config> run_config, ScreensaverServices services)
+    : config(run_config ? std::move(*run_config) : load_config()), _services(std::move(services)) {}
+
+Screensaver::~Screensaver() { _shutdown_display(); }
+
+std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
+    std::pair<int, int> size{preview_width, preview_height};
+    if (fullscreen) {
+        const DesktopRect desktop = get_virtual_desktop_size(*_services.platform);
+        size = {desktop.width, desktop.height};
+        const std::string position = std::to_string(desktop.x) + "," + std::to_string(desktop.y);
+        SDL_setenv("SDL_VIDEO_WINDOW_POS", position.c_str(), 1);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw_sdl_error("Cannot start the display");
+        if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start fonts: ") + TTF_GetError());
+        SDL_ShowCursor(SDL_DISABLE);
+        // The position is also handed over directly, for drivers that ignore the variable.
+        _window.reset(SDL_CreateWindow(window_caption, desktop.x, desktop.y, desktop.width, desktop.height,
+                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
+        if (!_window) throw_sdl_error("Cannot open the screensaver window");
+        try {
+            _services.platform->make_topmost(_window.get());
+        } catch (...) {
+            // Not being topmost is no reason to stop the screensaver.
+        }
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw_sdl_error("Cannot start the display");
+        if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start fonts: ") + TTF_GetError());
+        SDL_ShowCursor(SDL_DISABLE);
+        _window.reset(SDL_CreateWindow(window_caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       preview_width, preview_height, SDL_WINDOW_SHOWN));
+        if (!_window) throw_sdl_error("Cannot open the preview window");
+    }
+    SDL_SetWindowTitle(_window.get(), window_caption);
+    clock.emplace();
+    screen = SDL_GetWindowSurface(_window.get());
+    if (screen == nullptr) throw_sdl_error("Cannot draw into the window");
+    return size;
+}
+
+void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size) {
+    renderer = std::make_unique<ANSIRenderer>(config.font_size, config.background_color);
+    const SlotPlan plan = plan_slots(fullscreen, window_size, *_services.platform);
+    log_monitors(std::cerr, plan.monitors);
+    const std::size_t num_effects = config.enabled_effects.size();
+    monitor_effects.reserve(plan.monitors.size());
+    for (std::size_t i = 0; i < plan.monitors.size(); ++i) {
+        const long long start =
+            spread_start_index(i, plan.monitors.size(), num_effects) + _random.integer(0, 5);
+        monitor_effects.emplace_back(plan.monitors[i], config, *renderer, plan.virtual_origin, start,
+                                     _services.effect_builder);
+    }
+}
+
+bool Screensaver::_handle_events() {
+    std::vector<SDL_Event> batch;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) batch.push_back(event);
+    return events_allow_running(batch, initial_mouse_pos, mouse_move_threshold, [] {
+        MousePosition p;
+        SDL_GetMouseState(&p.x, &p.y);
+        return p;
+    });
+}
+
+void Screensaver::run(bool fullscreen) {
+    try {
+        const auto window_size = _init_display(fullscreen);
+        _build_slots(fullscreen, window_size);
+        running = true;
+        SDL_FillRect(screen, nullptr, to_pixel(screen->format, config.background_color));
+        while (running) {
+            if (!_handle_events()) {
+                running = false;
+                break;
+            }
+            for (auto& slot : monitor_effects) slot.update_and_render(screen);
+            if (SDL_UpdateWindowSurface(_window.get()) != 0) throw_sdl_error("Cannot present the window");
+            if (_services.after_pass) _services.after_pass(*this);
+            clock->tick(config.target_fps);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "Screensaver error: " << e.what() << std::endl;
+        _shutdown_display();
+        throw;
+    } catch (...) {
+        std::cerr << "Screensaver error: " << std::endl;
+        _shutdown_display();
+        throw;
+    }
+    _shutdown_display();
+}
+
+void Screensaver::_shutdown_display() {
+    // Everything that holds fonts or surfaces goes before the libraries stop.
+    monitor_effects.clear();
+    renderer.reset();
+    screen = nullptr;
+    _window.reset();
+    while (TTF_WasInit() > 0) TTF_Quit();
+    if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+void run_screensaver(bool fullscreen, const std::optional<Config>& config) {
+    Screensaver(config).run(fullscreen);
+}
+
+}  // namespace quorvane

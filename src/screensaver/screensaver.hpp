@@ -1,0 +1,70 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "config/config.hpp"
+#include "effects/catalogue.hpp"
+#include "effects/random_source.hpp"
+#include "platform/platform.hpp"
+#include "renderer/ansi_renderer.hpp"
+#include "screensaver/exit_rules.hpp"
+#include "screensaver/frame_clock.hpp"
+#include "screensaver/monitor_effect.hpp"
+#include "screensaver/run.hpp"
+
+namespace quorvane {
+
+// What a run takes from its surroundings. The program uses the defaults;
+// tests hand in monitor layouts, effects and a hook that runs after each pass.
+class Screensaver;
+struct ScreensaverServices {
+    const Platform* platform = &system_platform();
+    EffectBuilder effect_builder = catalogue_builder();
+    std::function<void(Screensaver&)> after_pass;
+};
+
+// One screensaver run, from opening the window to shutting the display
+// library down. Serves one run only.
+class Screensaver {
+public:
+    explicit Screensaver(std::optional<Config> config = std::nullopt, ScreensaverServices services = {});
+    Screensaver(const Screensaver&) = delete;
+    Screensaver& operator=(const Screensaver&) = delete;
+    ~Screensaver();
+
+    // Returns when the user ends the run. A failure is written as one
+    // "Screensaver error: ..." line, the display library is shut down, and the
+    // same exception propagates.
+    void run(bool fullscreen = true);
+
+    Config config;
+    bool running = false;
+    SDL_Surface* screen = nullptr;  // the window's surface; owned by the window
+    std::optional<FrameClock> clock;
+    std::unique_ptr<ANSIRenderer> renderer;
+    std::vector<MonitorEffect> monitor_effects;
+    std::optional<MousePosition> initial_mouse_pos;
+    int mouse_move_threshold = 10;
+
+private:
+    struct WindowDeleter {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+
+    std::pair<int, int> _init_display(bool fullscreen = true);
+    void _build_slots(bool fullscreen, std::pair<int, int> window_size);
+    bool _handle_events();
+    void _shutdown_display();
+
+    ScreensaverServices _services;
+    RandomSource _random;
+    std::unique_ptr<SDL_Window, WindowDeleter> _window;
+};
+
+}  // namespace quorvane

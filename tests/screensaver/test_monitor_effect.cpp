@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <chrono>
+#include <vector>
+
+#include "screensaver/monitor_effect.hpp"
+#include "support/fake_platform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::FakePlatform;
+
+// Frames given by the test, one list per build.
+class ListedFrames final : public FrameSource {
+public:
+    explicit ListedFrames(std::vector<std::string> frames) : _frames(std::move(frames)) {}
+    std::optional<std::string> next_frame() override {
+        if (_next >= _frames.size()) return std::nullopt;
+        return _frames[_next++];
+    }
+
+private:
+    std::vector<std::string> _frames;
+    std::size_t _next = 0;
+};
+
+EffectBuilder frames_builder(std::vector<std::string> frames) {
+    return [frames](auto...) { return std::make_unique<ListedFrames>(frames); };
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class MonitorSlots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ASSERT_EQ(TTF_Init(), 0);
+        renderer = std::make_unique<ANSIRenderer>(18, RGB{0, 0, 0});
+        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888));
+        SDL_FillRect(surface.get(), nullptr, 0);
+    }
+    void TearDown() override {
+        surface.reset();
+        renderer.reset();
+        TTF_Quit();
+        SDL_Quit();
+    }
+    // The colour of every pixel; the unused top byte is left out.
+    std::vector<Uint32> pixels() const {
+        const auto* p = static_cast<const Uint32*>(surface->pixels);
+        std::vector<Uint32> colours(p, p + surface->w * surface->h);
+        for (Uint32& c : colours) c &= 0x00FFFFFFu;
+        return colours;
+    }
+
+    std::unique_ptr<ANSIRenderer> renderer;
+    Surface surface;
+    Config config;
+};
+
+TEST_F(MonitorSlots, OffsetsAndCanvasFollowTheMonitor) {
+    const MonitorInfo left{-1920, 0, 1920, 1080};
+    MonitorEffect slot(left, config, *renderer, {-1920, 0}, 0, frames_builder({"A"}));
+    EXPECT_EQ(slot.offset_x, 0);
+    EXPECT_EQ(slot.offset_y, 0);
+    EXPECT_EQ(slot.canvas_width, 1920 / renderer->char_width);
+    EXPECT_EQ(slot.canvas_height, 1080 / renderer->char_height);
+    MonitorEffect primary({0, 0, 1280, 1024}, config, *renderer, {-1920, 0}, 0, frames_builder({"A"}));
+    EXPECT_EQ(primary.offset_x, 1920);
+    EXPECT_EQ(primary.effect_manager.canvas_width(), primary.canvas_width);
+}
+
+TEST_F(MonitorSlots, StartIndicesSpreadMonitorsOverTheEffects) {
+    EXPECT_EQ(spread_start_index(0, 3, 35), 0);
+    EXPECT_EQ(spread_start_index(1, 3, 35), 11);
+    EXPECT_EQ(spread_start_index(2, 3, 35), 23);
+    EXPECT_EQ(spread_start_index(1, 2, 1), 0);
+    EXPECT_EQ(spread_start_index(3, 4, 0), 0);
+}
+
+TEST_F(MonitorSlots, MonitorLinesAndPlans) {
+    FakePlatform platform;
+    platform.metrics = DesktopRect{-1280, -100, 3200, 1180};
+    platform.monitors = {{0, 0, 1920, 1080}, {-1280, -100, 1280, 1024}};
+    const SlotPlan full = plan_slots(true, {3200, 1180}, platform);
+    EXPECT_EQ(full.virtual_origin, (std::pair{-1280, -100}));
+    EXPECT_EQ(full.monitors, *platform.monitors);
+    const SlotPlan windowed = plan_slots(false, {1280, 720}, platform);
+    EXPECT_EQ(windowed.virtual_origin, (std::pair{0, 0}));
+    EXPECT_EQ(windowed.monitors, (std::vector<MonitorInfo>{{0, 0, 1280, 720}}));
+    std::ostringstream log;
+    log_monitors(log, full.monitors);
+    EXPECT_EQ(log.str(), "Detected 2 monitor(s)\n  Monitor 1: 1920x1080 at (0, 0)\n  Monitor 2: 1280x1024 at (-1280, -100)\n");
+}
+
+TEST_F(MonitorSlots, EmptyFrameDrawsNothingAndBlankFrameClears) {
+    MonitorEffect slot({0, 0, 640, 480}, config, *renderer, {0, 0}, 0,
+                       frames_builder({"\x1b[2;2HA", "", "\x1b[31m \n\n", "B"}));
+    slot.update_and_render(surface.get());
+    const auto with_a = pixels();
+    EXPECT_NE(with_a, std::vector<Uint32>(with_a.size(), 0)) << "A is drawn";
+    slot.update_and_render(surface.get());  // the empty frame
+    EXPECT_EQ(pixels(), with_a);
+    slot.update_and_render(surface.get());  // visible nothing: A is cleared
+    EXPECT_EQ(pixels(), std::vector<Uint32>(with_a.size(), 0));
+}
+
+TEST_F(MonitorSlots, SwitchKeepsTheOldPictureWhereTheNewEffectDrawsNothing) {
+    // The first build shows "Z" in column 0, every later build "A" in column 2.
+    auto builds = std::make_shared<std::atomic<int>>(0);
+    EffectBuilder builder = [builds](auto...) -> std::unique_ptr<FrameSource> {
+        return std::make_unique<ListedFrames>(std::vector<std::string>{(*builds)++ == 0 ? "Z" : "  A"});
+    };
+    MonitorEffect slot({0, 0, 640, 480}, config, *renderer, {0, 0}, 0, builder);
+    slot.update_and_render(surface.get());
+    const auto with_z = pixels();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker prepares the next effect
+    slot.update_and_render(surface.get());                         // Z ended: switch, then draw A
+    const auto after = pixels();
+    const int w = renderer->char_width;
+    for (int y = 0; y < renderer->char_height; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * surface->w + x);
+            ASSERT_EQ(after[i], with_z[i]) << "Z's cell is kept at " << x << "," << y;
+        }
+    }
+    const auto a_cell_lit = [&](const std::vector<Uint32>& p) {
+        for (int y = 0; y < renderer->char_height; ++y)
+            for (int x = 2 * w; x < 3 * w; ++x)
+                if (p[static_cast<std::size_t>(y * surface->w + x)] != 0) return true;
+        return false;
+    };
+    EXPECT_FALSE(a_cell_lit(with_z));
+    EXPECT_TRUE(a_cell_lit(after)) << "the new effect's first frame is drawn";
+}
+
+}  // namespace
+}  // namespace quorvane
