@@ -22,6 +22,17 @@ Uint32 to_pixel(const SDL_PixelFormat* format, RGB colour) {
     return SDL_MapRGB(format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b));
 }
 
+void start_display_library() {
+    // The window surface goes to the screen through the system's own blitter.
+    // SDL would otherwise copy it through an OpenGL texture, which on a
+    // software OpenGL costs most of a core at 120 frames per second. An
+    // SDL_FRAMEBUFFER_ACCELERATION variable in the environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw_sdl_error("Cannot start the display");
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start fonts: ") + TTF_GetError());
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
 }  // namespace
 
 Screensaver::Screensaver(std::optional<Config> run_config, ScreensaverServices services)
@@ -36,9 +47,7 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
         size = {desktop.width, desktop.height};
         const std::string position = std::to_string(desktop.x) + "," + std::to_string(desktop.y);
         SDL_setenv("SDL_VIDEO_WINDOW_POS", position.c_str(), 1);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw_sdl_error("Cannot start the display");
-        if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start fonts: ") + TTF_GetError());
-        SDL_ShowCursor(SDL_DISABLE);
+        start_display_library();
         // The position is also handed over directly, for drivers that ignore the variable.
         _window.reset(SDL_CreateWindow(window_caption, desktop.x, desktop.y, desktop.width, desktop.height,
                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
@@ -49,9 +58,7 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
             // Not being topmost is no reason to stop the screensaver.
         }
     } else {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw_sdl_error("Cannot start the display");
-        if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start fonts: ") + TTF_GetError());
-        SDL_ShowCursor(SDL_DISABLE);
+        start_display_library();
         _window.reset(SDL_CreateWindow(window_caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        preview_width, preview_height, SDL_WINDOW_SHOWN));
         if (!_window) throw_sdl_error("Cannot open the preview window");
