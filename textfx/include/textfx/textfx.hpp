@@ -12,6 +12,16 @@
 
 namespace textfx {
 
+// The nominal frame rate: every effect is timed for this many frames (ticks)
+// per second. The program's default frame rate matches it.
+inline constexpr int TICKS_PER_SECOND = 120;
+
+// No effect runs longer than this many seconds of frames (at
+// TICKS_PER_SECOND), its closing hold included: an effect that has not
+// settled by then jumps to its final picture. Every sequence is finite,
+// whatever the art or canvas.
+inline constexpr int MAX_EFFECT_SECONDS = 100;
+
 // One running effect. Frames are produced on demand; the sequence is finite
 // and, once ended, every further call returns no value.
 class FrameSource {

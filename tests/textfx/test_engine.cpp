@@ -1,0 +1,275 @@
+// The effect engine's primitives, where a slip would show in every effect.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/canvas.hpp"
+#include "engine/easing.hpp"
+#include "engine/gradient.hpp"
+#include "engine/layout.hpp"
+#include "engine/orders.hpp"
+#include "engine/stage.hpp"
+#include "engine/time.hpp"
+
+namespace textfx {
+namespace {
+
+TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
+    const auto easings = all_easings();
+    std::set<std::string_view> names;
+    for (Easing easing : easings) {
+        SCOPED_TRACE(easing_name(easing));
+        names.insert(easing_name(easing));
+        EXPECT_EQ(ease(easing, 0.0), 0.0);
+        EXPECT_EQ(ease(easing, 1.0), 1.0);
+        EXPECT_EQ(ease(easing, -3.0), 0.0);
+        EXPECT_EQ(ease(easing, 7.0), 1.0);
+        EXPECT_TRUE(std::isfinite(ease(easing, 0.37)));
+    }
+    EXPECT_EQ(names.size(), EASING_COUNT);
+}
+
+TEST(Easing, KnownValuesOfTheStandardCurves) {
+    struct Case {
+        Easing easing;
+        double t;
+        double expected;
+    };
+    const Case cases[] = {
+        {Easing::linear, 0.25, 0.25},
+        {Easing::in_quad, 0.5, 0.25},
+        {Easing::out_quad, 0.5, 0.75},
+        {Easing::in_out_quad, 0.25, 0.125},
+        {Easing::in_cubic, 0.5, 0.125},
+        {Easing::in_out_cubic, 0.75, 0.9375},
+        {Easing::in_quart, 0.5, 0.0625},
+        {Easing::out_quint, 0.5, 0.96875},
+        {Easing::in_sine, 0.5, 1.0 - std::cos(M_PI / 4.0)},
+        {Easing::in_out_sine, 0.5, 0.5},
+        {Easing::in_expo, 0.5, std::pow(2.0, -5.0)},
+        {Easing::in_out_expo, 0.5, 0.5},
+        {Easing::out_circ, 0.5, std::sqrt(0.75)},
+        {Easing::in_back, 0.5, 2.70158 * 0.125 - 1.70158 * 0.25},
+        {Easing::out_bounce, 1.0 / 2.75, 1.0},
+        {Easing::out_bounce, 0.5, 7.5625 * std::pow(0.5 - 1.5 / 2.75, 2) + 0.75},
+        {Easing::in_out_bounce, 0.5, 0.5},
+        {Easing::in_out_elastic, 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(easing_name(c.easing));
+        EXPECT_NEAR(ease(c.easing, c.t), c.expected, 1e-9);
+    }
+    // Back curves overshoot: that is their point.
+    EXPECT_LT(ease(Easing::in_back, 0.2), 0.0);
+    EXPECT_GT(ease(Easing::out_back, 0.8), 1.0);
+}
+
+TEST(Easing, CubicBezierMatchesKnownCurves) {
+    const CubicBezierEasing straight(0.0, 0.0, 1.0, 1.0);
+    const CubicBezierEasing css_ease(0.25, 0.1, 0.25, 1.0);
+    for (double t : {0.0, 0.1, 0.5, 0.9, 1.0}) EXPECT_NEAR(straight(t), t, 1e-6);
+    EXPECT_NEAR(css_ease(0.5), 0.8024, 1e-3);
+    EXPECT_EQ(css_ease(0.0), 0.0);
+    EXPECT_EQ(css_ease(1.0), 1.0);
+    const EasingCurve curve = css_ease;
+    EXPECT_NEAR(curve(0.5), 0.8024, 1e-3);
+}
+
+TEST(Time, SecondsBecomeTicksAtTheNominalRate) {
+    EXPECT_EQ(TICKS_PER_SECOND, 120);
+    EXPECT_EQ(ticks(1.0), 120);
+    EXPECT_EQ(ticks(1.0 / 60.0), 2);  // one tick of a 60-per-second clock
+    EXPECT_EQ(ticks(0.0), 1);         // a frame that shows at all shows once
+    EXPECT_EQ(ticks_or_none(0.0), 0);
+    EXPECT_EQ(ticks(15.0), 1800);
+    EXPECT_DOUBLE_EQ(per_tick(120.0), 1.0);
+}
+
+TEST(Gradient, SpectrumRunsFromFirstToLastStop) {
+    const Gradient two({"000000"_hex, "ffffff"_hex}, 4);
+    ASSERT_EQ(two.spectrum().size(), 5u);
+    EXPECT_EQ(two.first(), BLACK);
+    EXPECT_EQ(two.last(), WHITE);
+    EXPECT_EQ(two.at(0.5), (Colour{128, 128, 128}));
+
+    const Gradient three({"ff0000"_hex, "00ff00"_hex, "0000ff"_hex}, {2, 6});
+    EXPECT_EQ(three.spectrum().size(), 9u);
+    EXPECT_EQ(three.spectrum()[2], "00ff00"_hex);
+
+    const Gradient looped({"ff0000"_hex, "00ff00"_hex}, {3}, true);
+    EXPECT_EQ(looped.spectrum().size(), 7u);
+    EXPECT_EQ(looped.last(), "ff0000"_hex);
+
+    const Gradient single({"eda000"_hex}, 12);
+    EXPECT_EQ(single.spectrum().size(), 1u);
+    EXPECT_EQ(single.at(0.7), "eda000"_hex);
+}
+
+TEST(Gradient, DirectionsPutTheFirstStopWhereTheyShould) {
+    const Gradient g({BLACK, WHITE}, 10);
+    const Rect area{10, 5, 19, 9};  // 10 x 5
+    EXPECT_EQ(g.at(area, {10, 7}, Direction::horizontal), BLACK);
+    EXPECT_EQ(g.at(area, {19, 7}, Direction::horizontal), WHITE);
+    EXPECT_EQ(g.at(area, {12, 9}, Direction::vertical), BLACK);  // bottom row
+    EXPECT_EQ(g.at(area, {12, 5}, Direction::vertical), WHITE);
+    EXPECT_EQ(g.at(area, {10, 9}, Direction::diagonal), BLACK);  // bottom-left
+    EXPECT_EQ(g.at(area, {19, 5}, Direction::diagonal), WHITE);
+    EXPECT_EQ(g.at(area, {10, 5}, Direction::radial), WHITE);  // a corner
+    EXPECT_EQ(g.at(Rect{0, 0, 0, 0}, {0, 0}, Direction::diagonal), BLACK);
+}
+
+TEST(Colour, LightnessScalingDimsAndBrightens) {
+    EXPECT_EQ(scale_lightness("eda000"_hex, 1.0), "eda000"_hex);
+    EXPECT_EQ(scale_lightness("eda000"_hex, 0.0), BLACK);
+    EXPECT_EQ(scale_lightness("808080"_hex, 2.0), WHITE);
+    EXPECT_EQ(fade(BLACK, WHITE, 3), (std::vector<Colour>{BLACK, {128, 128, 128}, WHITE}));
+}
+
+TEST(Layout, CentresTheArtRoundingDown) {
+    struct Case {
+        const char* art;
+        int columns, rows;
+        Rect text;
+        std::size_t glyphs;
+    };
+    const Case cases[] = {
+        {"abc\nde", 10, 5, {3, 1, 5, 2}, 5},
+        {"ab  \n\n", 5, 5, {1, 2, 2, 2}, 2},       // trailing blanks and lines dropped
+        {"a\tb\r\nc", 6, 2, {1, 0, 3, 1}, 3},      // a tab is one blank column
+        {"abcdef", 3, 1, {-2, 0, 3, 0}, 3},        // wider than the canvas
+        {"", 4, 4, {2, 2, 1, 1}, 0},
+        {"abc", 0, 0, {-2, -1, 0, -1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.art);
+        const Layout layout(c.art, c.columns, c.rows);
+        EXPECT_EQ(layout.text(), c.text);
+        EXPECT_EQ(layout.glyphs().size(), c.glyphs);
+        for (const ArtGlyph& glyph : layout.glyphs()) EXPECT_TRUE(layout.on_canvas(glyph.home));
+    }
+}
+
+TEST(Canvas, WritesColourOnlyWhenItChanges) {
+    Canvas canvas(20, 3);
+    canvas.put({0, 0}, U'a', "ff0000"_hex);
+    canvas.put({1, 0}, U'b', "ff0000"_hex);
+    canvas.put({5, 0}, U'c', "00ff00"_hex);  // short gap: spaces
+    canvas.put({18, 0}, U'█', "00ff00"_hex);  // long gap: a jump
+    canvas.put({2, 2}, U'x', "00ff00"_hex);
+    canvas.put({3, 2}, U'\t', "00ff00"_hex);  // never written
+    EXPECT_EQ(canvas.to_frame(),
+              "\x1b[1;1H\x1b[38;2;255;0;0mab   \x1b[38;2;0;255;0mc\x1b[1;19H█\x1b[3;3Hx");
+    canvas.clear();
+    EXPECT_EQ(canvas.to_frame(), "");
+}
+
+TEST(Motion, PathTakesLengthOverSpeedAndArrivesExactly) {
+    Random random(1);
+    const Layout layout("x", 40, 20);
+    Stage stage(layout, random);
+    Character& c = stage.art(0);
+    c.cell = {0, 0};
+    // 12 columns right and 4 rows down: on screen sqrt(144 + 64) = 14.42 cells.
+    const auto path = Path::to({12, 4}, 14.4222 * TICKS_PER_SECOND / 10.0, {.easing = Easing::in_out_quad, .layer = 2});
+    int completions = 0;
+    stage.on(c, Event::path_complete, path.get(), Callback{[&](Character&) { ++completions; }});
+    stage.on(c, Event::path_complete, path.get(), SetLayer{0});
+    stage.activate_path(c, path);
+    EXPECT_EQ(c.layer, 2);
+    int ticks_taken = 0;
+    while (stage.has_active() && ticks_taken < 100) {
+        stage.tick();
+        ++ticks_taken;
+    }
+    EXPECT_EQ(ticks_taken, 10);
+    EXPECT_EQ(c.cell, (Cell{12, 4}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(c.layer, 0);
+}
+
+TEST(Motion, CurvedSegmentsBendTowardTheirControls) {
+    const Waypoint curved{{10, 0}, {{5, 10}}};
+    const Point middle = segment_point({0, 0}, curved, 0.5);
+    EXPECT_NEAR(middle.x, 5.0, 1e-9);
+    EXPECT_NEAR(middle.y, 5.0, 1e-9);  // halfway to the control, not on the chord
+    EXPECT_GT(segment_length({0, 0}, curved), 10.0);
+}
+
+TEST(Scene, RunsItsFramesThenKeepsTheLastLook) {
+    Random random(1);
+    const Layout layout("Q", 5, 1);
+    Stage stage(layout, random);
+    Character& c = stage.art(0);
+    auto scene = std::make_shared<Scene>();
+    scene->add(U'▓', "00ff00"_hex, 2.0 / TICKS_PER_SECOND).add(OWN_SYMBOL, "eda000"_hex, 1.0 / TICKS_PER_SECOND);
+    auto next = std::make_shared<Scene>();
+    next->add(U'*', WHITE, 1.0);
+    stage.on(c, Event::scene_complete, scene.get(), ActivateScene{next});
+    stage.activate_scene(c, scene);
+    EXPECT_EQ(c.look.symbol, U'▓');  // shown at once
+    stage.tick();
+    EXPECT_EQ(c.look.symbol, U'▓');
+    stage.tick();
+    EXPECT_EQ(c.look.symbol, U'Q');
+    EXPECT_EQ(c.look.colour, "eda000"_hex);
+    stage.tick();  // completes, and the hook starts the next scene
+    EXPECT_EQ(c.look.symbol, U'*');
+}
+
+TEST(Stage, HigherLayersWinSharedCellsThenLaterCharacters) {
+    Random random(1);
+    const Layout layout("ab", 2, 1);
+    Stage stage(layout, random);
+    Character& extra = stage.add(U'z', {0, 0});
+    for (Character& c : stage.characters()) {
+        c.visible = true;
+        c.cell = {0, 0};
+        c.look = {c.symbol, WHITE};
+    }
+    Canvas canvas(2, 1);
+    stage.draw(canvas);
+    EXPECT_EQ(canvas.symbol_at({0, 0}), U'z');  // equal layers: highest id
+    canvas.clear();
+    stage.art(0).layer = 1;
+    stage.draw(canvas);
+    EXPECT_EQ(canvas.symbol_at({0, 0}), U'a');
+    (void)extra;
+}
+
+TEST(Orders, GroupsAndWalksCoverEveryCellOnce) {
+    Random random(3);
+    const Layout layout("abc\ndef", 3, 2);
+    Stage stage(layout, random);
+    std::vector<Character*> all;
+    for (std::size_t i = 0; i < stage.art_count(); ++i) all.push_back(&stage.art(i));
+    const auto rows = group_characters(all, Grouping::rows_bottom_to_top);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].front()->symbol, U'd');
+    const auto diagonals = group_characters(all, Grouping::diagonals_top_left_to_bottom_right, {}, true);
+    ASSERT_EQ(diagonals.size(), 4u);
+    EXPECT_EQ(diagonals[0].front()->symbol, U'a');
+
+    const Rect area{2, 3, 11, 8};
+    for (const auto& order : {prim_order(area, {5, 5}, random), backtracker_order(area, {50, 50}, random)}) {
+        EXPECT_EQ(order.size(), 60u);
+        EXPECT_EQ(std::set<Cell>(order.begin(), order.end()).size(), 60u);
+        for (std::size_t i = 1; i < order.size(); ++i) EXPECT_TRUE(area.contains(order[i]));
+    }
+
+    SequenceEaser easer(7, Easing::out_bounce, 50);
+    std::size_t covered = 0;
+    bool retreated = false;
+    while (!easer.done()) {
+        const auto change = easer.step();
+        covered += change.added_end - change.added_begin;
+        covered -= change.removed_end - change.removed_begin;
+        retreated = retreated || change.removed_end > change.removed_begin;
+    }
+    EXPECT_EQ(covered, 7u);
+    EXPECT_TRUE(retreated);
+}
+
+}  // namespace
+}  // namespace textfx

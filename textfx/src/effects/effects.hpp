@@ -1,0 +1,19 @@
+#pragma once
+
+// One factory per effect; the registry lists them in catalogue order.
+
+#include <memory>
+
+#include <textfx/textfx.hpp>
+
+#include "engine/effect.hpp"
+
+namespace textfx {
+
+using EffectFactory = std::unique_ptr<FrameSource> (*)(const EffectInput&);
+
+std::unique_ptr<FrameSource> make_decrypt(const EffectInput& input);
+std::unique_ptr<FrameSource> make_matrix(const EffectInput& input);
+std::unique_ptr<FrameSource> make_rain(const EffectInput& input);
+
+}  // namespace textfx

@@ -1,0 +1,102 @@
+#include "engine/effect.hpp"
+
+#include <algorithm>
+
+#include "engine/time.hpp"
+
+namespace textfx {
+
+namespace {
+
+// The animation must settle early enough that its hold still fits within
+// the overall limit.
+int animation_tick_limit() { return ticks(MAX_EFFECT_SECONDS - HOLD_SECONDS - 1.0); }
+
+}  // namespace
+
+Effect::Effect(const EffectInput& input)
+    : random(input.seed),
+      layout(input.art, input.columns, input.rows),
+      stage(layout, random),
+      _canvas(layout.columns(), layout.rows()) {}
+
+std::optional<std::string> Effect::next_frame() {
+    switch (_state) {
+    case State::opening:
+        _state = State::running;
+        return render();
+    case State::running: {
+        if (_tick == 0) start();
+        ++_tick;
+        if (_tick > animation_tick_limit()) {
+            finish_now();
+        } else {
+            update();
+            stage.tick();
+        }
+        std::string frame = render();
+        if (_tick > animation_tick_limit() || (!pending() && !stage.has_active())) {
+            _state = State::holding;
+            _hold_left = ticks(HOLD_SECONDS);
+            _held = frame;
+        }
+        return frame;
+    }
+    case State::holding:
+        if (--_hold_left <= 0) {
+            _state = State::ended;
+            return std::move(_held);
+        }
+        return _held;
+    case State::ended:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string Effect::render() {
+    _canvas.clear();
+    draw_backdrop(_canvas);
+    stage.draw(_canvas);
+    return _canvas.to_frame();
+}
+
+void Effect::finish_now() { stage.settle(); }
+
+void Effect::set_final_gradient(const Gradient& gradient, Direction direction) {
+    for (std::size_t i = 0; i < stage.art_count(); ++i) {
+        Character& character = stage.art(i);
+        character.final_colour = gradient.at(layout.text(), character.home, direction);
+        character.look = {character.symbol, character.final_colour};
+        character.cell = character.home;
+        character.visible = true;
+    }
+}
+
+double Effect::fade_out_art(const ArtFadeOut& fade) {
+    int longest = 0;
+    for (std::size_t i = 0; i < stage.art_count(); ++i) {
+        Character& character = stage.art(i);
+        auto scene = std::make_shared<Scene>();
+        const double delay = random.real(0.0, fade.most_delay_seconds);
+        if (delay > 0.0) scene->add(OWN_SYMBOL, character.final_colour, delay);
+        const char32_t symbol = fade.symbols.empty() ? OWN_SYMBOL : RANDOM_SYMBOL;
+        for (Colour colour : textfx::fade(character.final_colour, fade.to, fade.colours)) {
+            scene->add(symbol, colour, fade.seconds_per_colour);
+        }
+        scene->pool = fade.symbols;
+        longest = std::max(longest, scene->total_ticks());
+        stage.on(character, Event::scene_complete, scene.get(), SetVisible{false});
+        stage.activate_scene(character, std::move(scene));
+    }
+    return static_cast<double>(longest) / TICK_RATE;
+}
+
+std::vector<Character*> Effect::art_characters() {
+    std::vector<Character*> result;
+    result.reserve(stage.art_count());
+    for (std::size_t i = 0; i < stage.art_count(); ++i) result.push_back(&stage.art(i));
+    return result;
+}
+
+}  // namespace textfx

@@ -1,0 +1,82 @@
+#pragma once
+
+// The stage owns an effect's characters, runs their paths and scenes, fires
+// their hooks and draws them. Per tick: every active character moves first,
+// then animates (so path-synced scenes see the new position); hooks fire as
+// events happen; characters with nothing left to do leave the active list.
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/canvas.hpp"
+#include "engine/character.hpp"
+#include "engine/layout.hpp"
+#include "engine/random.hpp"
+
+namespace textfx {
+
+class Stage {
+public:
+    // Creates one art character per glyph of the layout, hidden, at home.
+    Stage(const Layout& layout, Random& random);
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // Characters keep their address for the stage's lifetime.
+    [[nodiscard]] std::deque<Character>& characters() { return _characters; }
+    [[nodiscard]] const std::deque<Character>& characters() const { return _characters; }
+    [[nodiscard]] std::size_t art_count() const { return _art_count; }
+    [[nodiscard]] Character& art(std::size_t index) { return _characters[index]; }
+    // Adds a hidden character that is not part of the art.
+    Character& add(char32_t symbol, Cell home);
+
+    void activate_path(Character& character, std::shared_ptr<const Path> path);
+    void deactivate_path(Character& character);
+    void activate_scene(Character& character, std::shared_ptr<const Scene> scene);
+    void deactivate_scene(Character& character);
+    // Hooks fire in the order they were added; register before activating.
+    void on(Character& character, Event event, const void* source, Action action);
+
+    void tick();
+    [[nodiscard]] bool has_active() const { return !_active.empty(); }
+    [[nodiscard]] std::size_t active_count() const { return _active.size(); }
+
+    // Visible characters in ascending layer order, equal layers by id.
+    void draw(Canvas& canvas) const;
+
+    // Puts every character to rest: no paths, no scenes, art characters at
+    // home in their final colours, the others hidden.
+    void settle();
+
+private:
+    void apply(Character& character, const Action& action);
+    void fire(Character& character, Event event, const void* source);
+    void show_frame(Character& character, const Scene& scene, std::size_t index);
+    void enqueue(Character& character);
+
+    Random& _random;
+    std::deque<Character> _characters;
+    std::size_t _art_count = 0;
+    std::vector<Character*> _active;
+};
+
+// A capped supply of added characters that are used briefly and handed back
+// (sparks, smoke): recycled instead of piling up.
+class CharacterPool {
+public:
+    CharacterPool(Stage& stage, std::size_t capacity, char32_t symbol = U' ');
+    // A free character, hidden and idle, or null when all are in use.
+    Character* take();
+    void give_back(Character& character);
+
+private:
+    Stage& _stage;
+    std::size_t _capacity;
+    char32_t _symbol;
+    std::size_t _created = 0;
+    std::vector<Character*> _free;
+};
+
+}  // namespace textfx
