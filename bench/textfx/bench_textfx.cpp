@@ -1,0 +1,91 @@
+// Build cost and mean frame time (frame text included) of every effect on the
+// 1080p-sized (174 x 51) and 4K-sized (349 x 102) canvases with the default
+// banner, plus the memory a built effect holds. Targets: build <= 5 ms for
+// effects that animate the art (20 ms for whole-canvas ones), a frame
+// <= 0.25 ms for art-only effects (2 ms whole-canvas, 4K), under 8 MB built.
+
+#include <benchmark/benchmark.h>
+
+#include <textfx/textfx.hpp>
+
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string BANNER =
+    " ████╗   ██╗ ██╗  ████╗  █████╗  ██╗ ██╗  ████╗  ██╗ ██╗ ██████╗\n"
+    "██╔═██╗  ██║ ██║ ██╔═██╗ ██╔═██╗ ██║ ██║ ██╔═██╗ ███╗██║ ██╔═══╝\n"
+    "██║ ██║  ██║ ██║ ██║ ██║ █████╔╝ ██║ ██║ ██████║ ██████║ █████╗\n"
+    "██║███║  ██║ ██║ ██║ ██║ ██╔═██╗ ╚████╔╝ ██╔═██║ ██╔███║ ██╔══╝\n"
+    "╚███╔██╗ ╚████╔╝ ╚████╔╝ ██║ ██║  ╚██╔╝  ██║ ██║ ██║╚██║ ██████╗\n"
+    " ╚══╝╚═╝  ╚═══╝   ╚═══╝  ╚═╝ ╚═╝   ╚═╝   ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═════╝";
+
+struct Canvas {
+    const char* name;
+    int columns;
+    int rows;
+};
+constexpr Canvas CANVASES[] = {{"1080p", 174, 51}, {"4K", 349, 102}};
+
+std::size_t heap_in_use() { return mallinfo2().uordblks; }
+
+void build(benchmark::State& state, std::string name, Canvas canvas) {
+    std::uint64_t seed = 1;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use();
+        auto effect = textfx::make_effect(name, BANNER, canvas.columns, canvas.rows, seed++);
+        bytes = heap_in_use() - before;
+        benchmark::DoNotOptimize(effect);
+        state.PauseTiming();
+        effect.reset();
+        state.ResumeTiming();
+    }
+    state.counters["built_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Whole runs, frame after frame; each iteration is one frame.
+void frames(benchmark::State& state, std::string name, Canvas canvas) {
+    std::uint64_t seed = 1;
+    auto effect = textfx::make_effect(name, BANNER, canvas.columns, canvas.rows, seed);
+    std::size_t bytes = 0, peak = 0, count = 0;
+    const std::size_t base = heap_in_use();
+    for (auto _ : state) {
+        auto frame = effect->next_frame();
+        if (!frame) {
+            state.PauseTiming();
+            effect = textfx::make_effect(name, BANNER, canvas.columns, canvas.rows, ++seed);
+            state.ResumeTiming();
+            frame = effect->next_frame();
+        }
+        bytes += frame->size();
+        ++count;
+        if ((count & 63) == 0) peak = std::max(peak, heap_in_use() - base);
+        benchmark::DoNotOptimize(frame);
+    }
+    state.counters["frame_KB"] = count ? static_cast<double>(bytes) / static_cast<double>(count) / 1024.0 : 0.0;
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+const bool registered = [] {
+    for (std::string_view name : textfx::effect_names()) {
+        for (const Canvas& canvas : CANVASES) {
+            const std::string suffix = std::string(name) + "/" + canvas.name;
+            benchmark::RegisterBenchmark(("build/" + suffix).c_str(), build, std::string(name), canvas)
+                ->Unit(benchmark::kMillisecond);
+            // Long enough to cover several whole runs of the longest effect.
+            benchmark::RegisterBenchmark(("frame/" + suffix).c_str(), frames, std::string(name), canvas)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(12000);
+        }
+    }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
