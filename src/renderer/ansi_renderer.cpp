@@ -31,28 +31,6 @@ bool is_control_character(char32_t ch) {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
-// A glyph without a single visible pixel (a blank such as U+00A0) is cached
-// as "nothing to draw", which saves its blits for good.
-bool is_fully_transparent(SDL_Surface& image) {
-    if (image.format->Amask == 0 || image.format->BytesPerPixel != 4) return false;
-    if (SDL_MUSTLOCK(&image) && SDL_LockSurface(&image) != 0) return false;
-    bool transparent = true;
-    const auto* rows = static_cast<const unsigned char*>(image.pixels);
-    for (int y = 0; transparent && y < image.h; ++y) {
-        const auto* row = rows + static_cast<std::ptrdiff_t>(y) * image.pitch;
-        for (int x = 0; x < image.w; ++x) {
-            Uint32 pixel = 0;
-            std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
-            if ((pixel & image.format->Amask) != 0) {
-                transparent = false;
-                break;
-            }
-        }
-    }
-    if (SDL_MUSTLOCK(&image)) SDL_UnlockSurface(&image);
-    return transparent;
-}
-
 std::uint64_t glyph_key(char32_t ch, RGB clamped) {
     return (static_cast<std::uint64_t>(ch) << 24) | (static_cast<std::uint64_t>(clamped.r) << 16) |
            (static_cast<std::uint64_t>(clamped.g) << 8) | static_cast<std::uint64_t>(clamped.b);
@@ -138,6 +116,10 @@ FontPtr ANSIRenderer::_get_monospace_font(int size, const FontSources& sources) 
 }
 
 SDL_Surface* ANSIRenderer::get_char_surface(char32_t ch, RGB color) {
+    return _glyph(ch, color).image.get();
+}
+
+const ANSIRenderer::Glyph& ANSIRenderer::_glyph(char32_t ch, RGB color) {
     const RGB clamped = color.clamped();
     const auto [entry, inserted] = _char_cache.try_emplace(glyph_key(ch, clamped));
     if (inserted) {
@@ -148,10 +130,10 @@ SDL_Surface* ANSIRenderer::get_char_surface(char32_t ch, RGB color) {
             throw;
         }
     }
-    return entry->second.get();
+    return entry->second;
 }
 
-SurfacePtr ANSIRenderer::_render_glyph(char32_t ch, RGB color) const {
+ANSIRenderer::Glyph ANSIRenderer::_render_glyph(char32_t ch, RGB color) const {
     if (is_control_character(ch) || ch > 0x10FFFF) return {};
     if (TTF_GlyphIsProvided32(font.get(), static_cast<Uint32>(ch)) == 0) return {};
     const auto text = utf8::encode(ch);
@@ -159,8 +141,12 @@ SurfacePtr ANSIRenderer::_render_glyph(char32_t ch, RGB color) const {
     // A render failure (zero width, for one) also means nothing to draw, and
     // caching that spares the font the same question every frame.
     SurfacePtr image{TTF_RenderUTF8_Blended(font.get(), text.data(), fg)};
-    if (!image || image->w <= 0 || image->h <= 0 || is_fully_transparent(*image)) return {};
-    return image;
+    if (!image || image->w <= 0 || image->h <= 0) return {};
+    // A glyph without a single visible pixel (a blank such as U+00A0) is
+    // cached as "nothing to draw", which saves its blits for good.
+    const SDL_Rect ink = ink_bounds(*image);
+    if (ink.w <= 0 || ink.h <= 0) return {};
+    return {std::move(image), ink};
 }
 
 std::optional<std::pair<int, int>> ANSIRenderer::_cell_origin(const Cell& cell, int offset_x, int offset_y) const {
@@ -173,13 +159,14 @@ std::optional<std::pair<int, int>> ANSIRenderer::_cell_origin(const Cell& cell, 
     return std::pair{static_cast<int>(x), static_cast<int>(y)};
 }
 
-void ANSIRenderer::_blits(SDL_Surface* surface, std::span<const Blit> blits) {
+namespace {
+
+void draw_all(SDL_Surface* surface, std::span<const Blit> blits) {
     if (surface == nullptr) throw std::invalid_argument("No surface to draw on");
-    for (const Blit& blit : blits) {
-        SDL_Rect where{blit.x, blit.y, 0, 0};
-        if (SDL_BlitSurface(blit.image, nullptr, surface, &where) != 0) throw sdl_failure("Cannot draw a glyph");
-    }
+    blit_all(*surface, blits);
 }
+
+}  // namespace
 
 CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* surface, const CellMap& prev_cells,
                                          int offset_x, int offset_y, int canvas_width, int canvas_height) {
@@ -189,13 +176,13 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
     _draw_list.clear();
     const auto clear = [&](const Cell& cell) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
-            _clear_list.push_back({_bg_tile.get(), origin->first, origin->second});
+            _clear_list.push_back({_bg_tile.get(), {0, 0, char_width, char_height}, origin->first, origin->second});
         }
     };
     const auto draw = [&](const Cell& cell) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
-            if (SDL_Surface* glyph = get_char_surface(cell.ch, cell.color)) {
-                _draw_list.push_back({glyph, origin->first, origin->second});
+            if (const Glyph& glyph = _glyph(cell.ch, cell.color); glyph.image) {
+                _draw_list.push_back({glyph.image.get(), glyph.ink, origin->first, origin->second});
             }
         }
     };
@@ -229,8 +216,10 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
 
     // Every clear lands before any glyph, so a glyph reaching into a
     // neighbour that is cleared in the same frame stays whole.
-    if (!_clear_list.empty()) _blits(surface, _clear_list);
-    if (!_draw_list.empty()) _blits(surface, _draw_list);
+    if (!_clear_list.empty() || !_draw_list.empty()) {
+        if (surface == nullptr) throw std::invalid_argument("No surface to draw on");
+        blit_layers(*surface, _clear_list, _draw_list);
+    }
     return curr;
 }
 
@@ -242,11 +231,11 @@ void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, in
     for (const Cell& cell : cells) {
         const auto origin = _cell_origin(cell, offset_x, offset_y);
         if (!origin) continue;
-        if (SDL_Surface* glyph = get_char_surface(cell.ch, cell.color)) {
-            _draw_list.push_back({glyph, origin->first, origin->second});
+        if (const Glyph& glyph = _glyph(cell.ch, cell.color); glyph.image) {
+            _draw_list.push_back({glyph.image.get(), glyph.ink, origin->first, origin->second});
         }
     }
-    if (!_draw_list.empty()) _blits(surface, _draw_list);
+    if (!_draw_list.empty()) draw_all(surface, _draw_list);
 }
 
 std::pair<int, int> ANSIRenderer::calculate_text_dimensions(std::string_view text) const {

@@ -13,6 +13,7 @@
 
 #include "common/rgb.hpp"
 #include "platform/font_lookup.hpp"
+#include "renderer/blit.hpp"
 #include "renderer/cells.hpp"
 #include "renderer/sdl_handles.hpp"
 
@@ -118,10 +119,11 @@ public:
     int char_height = 0;
 
 private:
-    struct Blit {
-        SDL_Surface* image;
-        int x;
-        int y;
+    // A cached glyph: its image (none when the font draws nothing for the
+    // character) and the part of the image that holds any ink.
+    struct Glyph {
+        SurfacePtr image;
+        SDL_Rect ink{};
     };
 
     [[nodiscard]] static RGB _parse_color_codes(std::span<const std::optional<int>> codes, RGB current_color);
@@ -131,13 +133,13 @@ private:
     static void _parse(std::string_view frame, int canvas_width, int canvas_height, CellSink&& sink);
 
     [[nodiscard]] static FontPtr _get_monospace_font(int size, const FontSources& sources);
-    [[nodiscard]] SurfacePtr _render_glyph(char32_t ch, RGB color) const;
+    [[nodiscard]] const Glyph& _glyph(char32_t ch, RGB color);
+    [[nodiscard]] Glyph _render_glyph(char32_t ch, RGB color) const;
     [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
                                                                   int offset_y) const;
-    static void _blits(SDL_Surface* surface, std::span<const Blit> blits);
 
     // Key: the code point and the clamped colour packed into one integer.
-    std::unordered_map<std::uint64_t, SurfacePtr> _char_cache;
+    std::unordered_map<std::uint64_t, Glyph> _char_cache;
     SurfacePtr _bg_tile;
 
     // Reused from frame to frame so that drawing allocates nothing once warm.

@@ -1,0 +1,215 @@
+#include "renderer/blit.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quorvane {
+namespace {
+
+std::uint32_t* row_of(SDL_Surface& surface, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface.pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface.pitch);
+}
+
+const std::uint32_t* row_of(const SDL_Surface& surface, int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(surface.pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * surface.pitch);
+}
+
+bool has_default_modulation(SDL_Surface& image) {
+    Uint8 alpha = 0;
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    return SDL_GetSurfaceAlphaMod(&image, &alpha) == 0 && alpha == 255 &&
+           SDL_GetSurfaceColorMod(&image, &r, &g, &b) == 0 && r == 255 && g == 255 && b == 255;
+}
+
+enum class Path { sdl, blend, copy };
+
+// Which drawing path gives SDL's own result for this image on this target.
+Path path_for(SDL_Surface& image, const SDL_Surface& target) {
+    if (SDL_MUSTLOCK(&image) || image.pixels == nullptr || !has_default_modulation(image)) return Path::sdl;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_GetSurfaceBlendMode(&image, &mode) != 0) return Path::sdl;
+    const Uint32 format = image.format->format;
+    if (mode == SDL_BLENDMODE_BLEND && format == SDL_PIXELFORMAT_ARGB8888) return Path::blend;
+    if (mode == SDL_BLENDMODE_NONE && format == target.format->format && !SDL_HasColorKey(&image)) {
+        return Path::copy;
+    }
+    return Path::sdl;
+}
+
+// The part of the image's ink that lands inside the clip rectangle, as the
+// source rectangle and the target position of its top-left corner.
+bool clip(const Blit& blit, const SDL_Rect& clip_rect, SDL_Rect& source, SDL_Point& at) {
+    const std::int64_t left = std::max<std::int64_t>(std::int64_t{blit.x} + blit.ink.x, clip_rect.x);
+    const std::int64_t top = std::max<std::int64_t>(std::int64_t{blit.y} + blit.ink.y, clip_rect.y);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{blit.x} + blit.ink.x + blit.ink.w, std::int64_t{clip_rect.x} + clip_rect.w);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t{blit.y} + blit.ink.y + blit.ink.h, std::int64_t{clip_rect.y} + clip_rect.h);
+    if (left >= right || top >= bottom) return false;
+    source = {static_cast<int>(left - blit.x), static_cast<int>(top - blit.y), static_cast<int>(right - left),
+              static_cast<int>(bottom - top)};
+    at = {static_cast<int>(left), static_cast<int>(top)};
+    return true;
+}
+
+// One colour channel of `over` laid with `alpha` onto `under`, divided by
+// 255 with rounding: exact for alpha 0 (under) and 255 (over).
+constexpr std::uint32_t mix(std::uint32_t over, std::uint32_t under, std::uint32_t alpha) {
+    const std::uint32_t x = over * alpha + under * (255 - alpha) + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+constexpr std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t alpha = s >> 24;
+    if (alpha == 0) return d;
+    if (alpha == 255) return s;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= mix((s >> shift) & 0xffu, (d >> shift) & 0xffu, alpha) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Four pixels at once, the same arithmetic as blend_pixel in 16-bit lanes.
+__m128i blend_half(__m128i over, __m128i under, __m128i alpha) {
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(over, alpha), _mm_mullo_epi16(under, inverse));
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alpha32 = _mm_srli_epi32(s, 24);
+        // Most of a glyph is empty or solid: neither needs the target read.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha32, zero)) == 0xffff) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha32, _mm_set1_epi32(255))) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        const __m128i alpha16 = _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
+        const __m128i low = blend_half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                                       _mm_unpacklo_epi32(alpha16, alpha16));
+        const __m128i high = blend_half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                                        _mm_unpackhi_epi32(alpha16, alpha16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
+    }
+    for (; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
+}
+#else
+void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
+    for (int x = 0; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
+}
+#endif
+
+// Per-pixel alpha blending of ARGB8888 onto a 32-bit target with the same
+// channel layout.
+void blend(const SDL_Surface& image, const SDL_Rect& source, SDL_Surface& target, SDL_Point at) {
+    for (int y = 0; y < source.h; ++y) {
+        blend_row(row_of(image, source.y + y) + source.x, row_of(target, at.y + y) + at.x, source.w);
+    }
+}
+
+void copy(const SDL_Surface& image, const SDL_Rect& source, SDL_Surface& target, SDL_Point at) {
+    for (int y = 0; y < source.h; ++y) {
+        const std::uint32_t* from = row_of(image, source.y + y) + source.x;
+        std::uint32_t* to = row_of(target, at.y + y) + at.x;
+        // Cells are a dozen pixels wide: a plain loop beats a library call.
+        for (int x = 0; x < source.w; ++x) to[x] = from[x];
+    }
+}
+
+void sdl_blit(const Blit& blit, SDL_Surface& target) {
+    SDL_Rect where{blit.x, blit.y, 0, 0};
+    if (SDL_BlitSurface(blit.image, nullptr, &target, &where) != 0) {
+        throw std::runtime_error(std::string("Cannot draw on the surface: ") + SDL_GetError());
+    }
+}
+
+}  // namespace
+
+SDL_Rect ink_bounds(SDL_Surface& image) {
+    const SDL_Rect whole{0, 0, image.w, image.h};
+    if (image.format->Amask == 0 || image.format->BytesPerPixel != 4) return whole;
+    if (SDL_MUSTLOCK(&image) && SDL_LockSurface(&image) != 0) return whole;
+    const std::uint32_t alpha_mask = image.format->Amask;
+    int left = image.w;
+    int right = -1;
+    int top = image.h;
+    int bottom = -1;
+    for (int y = 0; y < image.h; ++y) {
+        const std::uint32_t* row = row_of(image, y);
+        for (int x = 0; x < image.w; ++x) {
+            if ((row[x] & alpha_mask) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (SDL_MUSTLOCK(&image)) SDL_UnlockSurface(&image);
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<const Blit> over) {
+    const bool by_row = std::is_sorted(under.begin(), under.end(),
+                                       [](const Blit& a, const Blit& b) { return a.y < b.y; });
+    if (!by_row) {
+        blit_all(target, under);
+        blit_all(target, over);
+        return;
+    }
+    // An image covers rows from its y on, never above it: an image of
+    // `under` that starts at or below the lowest row of an `over` image
+    // cannot touch it and may wait.
+    std::size_t laid = 0;
+    for (std::size_t i = 0; i < over.size(); ++i) {
+        const std::int64_t bottom = std::int64_t{over[i].y} + over[i].ink.y + over[i].ink.h;
+        std::size_t end = laid;
+        while (end < under.size() && under[end].y < bottom) ++end;
+        blit_all(target, under.subspan(laid, end - laid));
+        laid = end;
+        blit_all(target, over.subspan(i, 1));
+    }
+    blit_all(target, under.subspan(laid));
+}
+
+void blit_all(SDL_Surface& target, std::span<const Blit> blits) {
+    const Uint32 format = target.format->format;
+    const bool direct = (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+                        !SDL_MUSTLOCK(&target) && target.pixels != nullptr;
+    for (const Blit& blit : blits) {
+        const Path path = direct ? path_for(*blit.image, target) : Path::sdl;
+        if (path == Path::sdl) {
+            sdl_blit(blit, target);
+            continue;
+        }
+        SDL_Rect source{};
+        SDL_Point at{};
+        if (!clip(blit, target.clip_rect, source, at)) continue;
+        if (path == Path::blend) {
+            blend(*blit.image, source, target, at);
+        } else {
+            copy(*blit.image, source, target, at);
+        }
+    }
+}
+
+}  // namespace quorvane
