@@ -1,11 +1,19 @@
 #include "config_dialog/config_dialog.hpp"
 
-#include <iostream>
+#include "config_dialog/config_dialog_window.hpp"
+#include "effects/catalogue.hpp"
+#include "screensaver/run.hpp"
 
 namespace quorvane {
 
 void show_config_dialog() {
-    std::cerr << "The settings dialog is not available in this build yet; start the screensaver with /s.\n";
+    const WxSession session;
+    ConfigDialog dialog({
+        .effect_names = get_available_effect_names(),
+        .run_preview = [](const Config& config) { run_screensaver(false, config); },
+        .show_message = show_message_box,
+    });
+    dialog.run();
 }
 
 }  // namespace quorvane

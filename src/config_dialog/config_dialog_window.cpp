@@ -1,0 +1,338 @@
+#include "config_dialog/config_dialog_window.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <stdexcept>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/fontenum.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)
+#include <gtk/gtk.h>
+#endif
+
+// Windows and sizers are created with new and belong to their parent window
+// or sizer, which deletes them; that is how wxWidgets hands out ownership.
+
+namespace quorvane {
+namespace {
+
+constexpr int EFFECT_COLUMNS = 5;
+constexpr char ART_GENERATOR_ADDRESS[] = "https://patorjk.com/software/taag/";
+
+wxString to_wx(const std::string& text) { return wxString::FromUTF8(text); }
+
+std::string from_wx(const wxString& text) { return text.utf8_string(); }
+
+// The toolkit's default family at the given size.
+wxFont default_font(const wxWindow& window, int point_size, bool bold) {
+    wxFont font = window.GetFont();
+    font.SetPointSize(point_size);
+    if (bold) font.MakeBold();
+    return font;
+}
+
+// Consolas where installed, so pasted block art lines up as on the desktop it
+// was made for; otherwise the system's fixed-width font.
+wxFont art_font() {
+    if (wxFontEnumerator::IsValidFacename("Consolas")) return wxFont(wxFontInfo(10).FaceName("Consolas"));
+    return wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+}
+
+// Both scroll bars always stand beside the art box, as on Windows. GTK would
+// otherwise show them only while the art overflows, and then as thin overlays
+// that appear when the pointer moves over them.
+void always_show_scroll_bars(wxTextCtrl& text) {
+#if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)
+    // A multi-line text control's handle is its GtkScrolledWindow.
+    auto* scrolled = GTK_SCROLLED_WINDOW(text.GetHandle());
+    gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);
+    gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_ALWAYS, GTK_POLICY_ALWAYS);
+#else
+    static_cast<void>(text);  // wxALWAYS_SHOW_SB does it on other toolkits
+#endif
+}
+
+// The toolkit hands window changes such as hiding to the display only from
+// its event loop, which stays idle while the preview runs on this thread;
+// without this the dialog would stay on screen behind the preview. Only
+// window events are processed, so no user input is handled out of turn.
+void send_to_display() {
+    if (auto* active = wxEventLoopBase::GetActive()) {
+        active->YieldFor(wxEVT_CATEGORY_UI);
+        return;
+    }
+    wxGUIEventLoop loop;
+    const wxEventLoopActivator activate(&loop);
+    loop.YieldFor(wxEVT_CATEGORY_UI);
+}
+
+// Adds one row to a column with its own space above and below; the spaces of
+// neighbouring rows add up.
+template <typename Item>
+void add_row(wxBoxSizer& column, Item* item, int proportion, int flags, int above, int below) {
+    if (above > 0) column.AddSpacer(above);
+    column.Add(item, proportion, flags);
+    if (below > 0) column.AddSpacer(below);
+}
+
+// Gives the buttons one common width that fits the given number of average
+// characters besides each button's own padding (which rounds differently
+// from label to label, hence the widest of them).
+void set_width_in_characters(std::initializer_list<wxButton*> buttons, int characters) {
+    int width = 0;
+    for (auto* button : buttons) {
+        const int padding = button->GetBestSize().x - button->GetTextExtent(button->GetLabel()).x;
+        width = std::max(width, padding + characters * button->GetTextExtent("0").x);
+    }
+    for (auto* button : buttons) button->SetInitialSize(wxSize(width, -1));
+}
+
+// A single-line entry wide enough for the given number of average characters.
+wxTextCtrl* entry_with_width(wxWindow* parent, int characters) {
+    auto* entry = new wxTextCtrl(parent, wxID_ANY);
+    entry->SetInitialSize(entry->GetSizeFromTextSize(characters * entry->GetTextExtent("0").x));
+    return entry;
+}
+
+}  // namespace
+
+void show_message_box(const Message& message) {
+    const long icon = message.kind == MessageKind::error ? wxICON_ERROR : wxICON_INFORMATION;
+    wxMessageBox(to_wx(message.text), to_wx(message.title), wxOK | icon);
+}
+
+ConfigDialog::ConfigDialog(DialogServices services) : config(load_config()), _services(std::move(services)) {
+    root = new wxFrame(nullptr, wxID_ANY, "Quorvane Settings", wxDefaultPosition, wxSize(800, 700));
+    root->Bind(wxEVT_DESTROY, &ConfigDialog::_on_window_destroyed, this);
+    root->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { _cancel(); });
+    _create_widgets();
+    _load_current_config();
+    root->Show();
+}
+
+ConfigDialog::~ConfigDialog() {
+    if (root == nullptr) return;
+    root->Unbind(wxEVT_DESTROY, &ConfigDialog::_on_window_destroyed, this);
+    root->Hide();
+    root->Destroy();
+}
+
+void ConfigDialog::run() {
+    if (root == nullptr) return;
+    wxGUIEventLoop loop;
+    _loop = &loop;
+    loop.Run();
+    _loop = nullptr;
+}
+
+void ConfigDialog::_on_window_destroyed(wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != root) return;  // a child window, passed up
+    root = nullptr;
+    art_text = font_var = fps_var = nullptr;
+    effect_vars.clear();
+    if (_loop != nullptr && _loop->IsRunning()) _loop->ScheduleExit();
+}
+
+void ConfigDialog::_create_widgets() {
+    auto* panel = new wxPanel(root);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    outer->Add(main, 1, wxEXPAND | wxALL, 10);
+
+    auto* art_label = new wxStaticText(panel, wxID_ANY, "ASCII Art:");
+    art_label->SetFont(default_font(*panel, 10, true));
+    add_row(*main, art_label, 0, wxALIGN_LEFT, 0, 5);
+
+    auto* hint = new wxStaticText(panel, wxID_ANY,
+                                  wxString("Paste your ASCII art below. Generate at: ") + ART_GENERATOR_ADDRESS);
+    hint->SetFont(default_font(*panel, 8, false));
+    add_row(*main, hint, 0, wxALIGN_LEFT, 0, 0);
+
+    // No wrapping, so wide art keeps its shape and scrolls sideways instead.
+    art_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB);
+    art_text->SetFont(art_font());
+    always_show_scroll_bars(*art_text);
+    const wxSize cell = art_text->GetTextExtent("0");
+    art_text->SetInitialSize(art_text->GetSizeFromTextSize(80 * cell.x, 15 * cell.y));
+    // 80 x 15 is what the box asks for, not what it insists on: where the
+    // window is smaller (a title bar, large system fonts) the art box gives
+    // way, so the rows below it stay on screen.
+    art_text->SetMinSize(art_text->GetSizeFromTextSize(20 * cell.x, 3 * cell.y));
+    add_row(*main, art_text, 1, wxEXPAND, 5, 10);
+
+    auto* header = new wxBoxSizer(wxHORIZONTAL);
+    auto* effects_label = new wxStaticText(panel, wxID_ANY, "Enabled Effects:");
+    effects_label->SetFont(default_font(*panel, 10, true));
+    auto* select_all = new wxButton(panel, wxID_ANY, "Select All", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* select_none = new wxButton(panel, wxID_ANY, "Select None", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    set_width_in_characters({select_all, select_none}, 10);
+    header->Add(effects_label, 0, wxALIGN_CENTER_VERTICAL);
+    header->AddStretchSpacer();
+    header->Add(select_none, 0, wxALIGN_CENTER_VERTICAL);
+    header->AddSpacer(5);
+    header->Add(select_all, 0, wxALIGN_CENTER_VERTICAL);
+    add_row(*main, header, 0, wxEXPAND, 10, 5);
+    select_all->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _select_all_effects(); });
+    select_none->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _select_no_effects(); });
+
+    // Name n goes to row n / 5, column n % 5: the sizer fills row by row.
+    auto* grid = new wxFlexGridSizer(EFFECT_COLUMNS, 0, 0);
+    for (int column = 0; column < EFFECT_COLUMNS; ++column) grid->AddGrowableCol(column, 1);
+    for (const auto& name : _services.effect_names) {
+        auto* box = new wxCheckBox(panel, wxID_ANY, to_wx(name));
+        auto* cell_sizer = new wxBoxSizer(wxHORIZONTAL);
+        cell_sizer->Add(box, 0, wxLEFT | wxRIGHT, 8);
+        grid->Add(cell_sizer, 0, wxEXPAND | wxTOP | wxBOTTOM, 3);
+        effect_vars.emplace_back(name, box);
+    }
+    add_row(*main, grid, 0, wxEXPAND, 0, 10);
+
+    auto* settings = new wxStaticBoxSizer(wxVERTICAL, panel, "Settings");
+    auto* settings_rows = new wxBoxSizer(wxVERTICAL);
+    const auto add_entry_row = [&](const wxString& label_text) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        auto* label = new wxStaticText(settings->GetStaticBox(), wxID_ANY, label_text);
+        auto* entry = entry_with_width(settings->GetStaticBox(), 10);
+        row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+        row->AddSpacer(10);
+        row->Add(entry, 0, wxALIGN_CENTER_VERTICAL);
+        add_row(*settings_rows, row, 0, wxEXPAND, 2, 2);
+        return entry;
+    };
+    font_var = add_entry_row("Font Size:");
+    fps_var = add_entry_row("Target FPS:");
+    settings->Add(settings_rows, 0, wxEXPAND | wxALL, 10);
+    add_row(*main, settings, 0, wxEXPAND, 0, 10);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* preview = new wxButton(panel, wxID_ANY, "Preview");
+    auto* cancel = new wxButton(panel, wxID_ANY, "Cancel");
+    auto* save = new wxButton(panel, wxID_ANY, "Save");
+    buttons->Add(preview);
+    buttons->AddStretchSpacer();
+    buttons->Add(cancel);
+    buttons->AddSpacer(5);
+    buttons->Add(save);
+    add_row(*main, buttons, 0, wxEXPAND, 10, 0);
+    preview->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _preview(); });
+    cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _cancel(); });
+    save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _save(); });
+
+    panel->SetSizer(outer);
+    auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
+    frame_sizer->Add(panel, 1, wxEXPAND);
+    root->SetSizer(frame_sizer);
+    // Shrinking further would cut off the buttons.
+    root->SetMinClientSize(frame_sizer->GetMinSize());
+
+    const FormValues initial = form_values_from(config, _services.effect_names);
+    for (std::size_t i = 0; i < effect_vars.size(); ++i) effect_vars[i].second->SetValue(initial.effects[i].enabled);
+    font_var->ChangeValue(to_wx(initial.font_text));
+    fps_var->ChangeValue(to_wx(initial.fps_text));
+}
+
+void ConfigDialog::_load_current_config() {
+    art_text->Clear();
+    art_text->ChangeValue(to_wx(config.ascii_art));
+    art_text->SetInsertionPoint(0);
+    art_text->ShowPosition(0);
+}
+
+void ConfigDialog::_select_all_effects() {
+    for (const auto& [name, box] : effect_vars) box->SetValue(true);
+}
+
+void ConfigDialog::_select_no_effects() {
+    for (const auto& [name, box] : effect_vars) box->SetValue(false);
+}
+
+FormValues ConfigDialog::_form_values() const {
+    FormValues values;
+    values.art_text = from_wx(art_text->GetValue());
+    for (const auto& [name, box] : effect_vars) values.effects.push_back({name, box->GetValue()});
+    values.font_text = from_wx(font_var->GetValue());
+    values.fps_text = from_wx(fps_var->GetValue());
+    return values;
+}
+
+std::optional<Config> ConfigDialog::_validate_and_get_config() {
+    auto result = build_config(_form_values(), config);
+    if (auto* error = std::get_if<FormError>(&result)) {
+        _show_error(error->message);
+        return std::nullopt;
+    }
+    return std::get<Config>(std::move(result));
+}
+
+void ConfigDialog::_save() {
+    const auto record = _validate_and_get_config();
+    if (!record) return;
+    try {
+        save_config(*record);
+    } catch (const std::exception& e) {
+        // The window stays open with every value, so the user can fix the
+        // cause and save again.
+        _show_error(std::string("The settings were not saved.\n\n") + e.what());
+        return;
+    }
+    _services.show_message({MessageKind::information, "Success", "Settings saved successfully!"});
+    if (root != nullptr) root->Destroy();
+}
+
+void ConfigDialog::_cancel() {
+    if (root != nullptr) root->Destroy();
+}
+
+void ConfigDialog::_preview() {
+    const auto record = _validate_and_get_config();
+    if (!record) return;
+    root->Hide();
+    send_to_display();
+    std::optional<std::string> failure;
+    try {
+        _services.run_preview(*record);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown error";
+    }
+    root->Show();
+    root->Raise();
+    if (failure) _show_error("The preview failed.\n\n" + *failure);
+}
+
+void ConfigDialog::_show_error(const std::string& text) {
+    _services.show_message({MessageKind::error, "Error", text});
+}
+
+WxSession::WxSession() : _argv{_program_name.data(), nullptr} {
+    // wxEntryCleanup (or a failed wxEntryStart) deletes the application
+    // object, so it is handed over as a raw pointer.
+    wxApp::SetInstance(std::make_unique<wxApp>().release());
+    if (!wxEntryStart(_argc, _argv.data())) {
+        throw std::runtime_error("Could not start the window toolkit; is a display available?");
+    }
+    if (!wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        throw std::runtime_error("Could not initialise the window toolkit");
+    }
+}
+
+WxSession::~WxSession() {
+    if (wxTheApp != nullptr) wxTheApp->OnExit();
+    wxEntryCleanup();
+}
+
+}  // namespace quorvane

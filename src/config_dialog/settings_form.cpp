@@ -1,0 +1,91 @@
+#include "config_dialog/settings_form.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view WHITESPACE = " \t\n\r\v\f";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(WHITESPACE);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(WHITESPACE);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+FormValues form_values_from(const Config& config, const std::vector<std::string>& catalogue_names) {
+    FormValues values;
+    values.art_text = config.ascii_art;
+    values.effects.reserve(catalogue_names.size());
+    for (const auto& name : catalogue_names) {
+        const bool enabled = std::ranges::find(config.enabled_effects, name) != config.enabled_effects.end();
+        values.effects.push_back({name, enabled});
+    }
+    values.font_text = std::to_string(config.font_size);
+    values.fps_text = std::to_string(config.target_fps);
+    return values;
+}
+
+std::vector<std::string> enabled_effect_names(const std::vector<EffectChoice>& effects) {
+    std::vector<std::string> names;
+    for (const auto& effect : effects) {
+        if (effect.enabled) names.push_back(effect.name);
+    }
+    return names;
+}
+
+std::optional<int> parse_positive_int(std::string_view text) {
+    std::string_view number = trimmed(text);
+    bool negative = false;
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
+        negative = number.front() == '-';
+        number.remove_prefix(1);
+    }
+    if (number.empty() || !std::ranges::all_of(number, is_digit)) return std::nullopt;
+
+    // Accumulated digit by digit so that any number of leading zeros is fine
+    // and an overflow is caught before it happens.
+    constexpr long long limit = std::numeric_limits<int>::max();
+    long long value = 0;
+    for (const char digit : number) {
+        value = value * 10 + (digit - '0');
+        if (value > limit) return std::nullopt;
+    }
+    if (negative || value == 0) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string without_trailing_whitespace(std::string_view text) {
+    const auto last = text.find_last_not_of(WHITESPACE);
+    return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
+}
+
+FormResult build_config(const FormValues& values, const Config& loaded) {
+    const auto font_size = parse_positive_int(values.font_text);
+    if (!font_size) return FormError{std::string(INVALID_FONT_SIZE_MESSAGE)};
+
+    const auto target_fps = parse_positive_int(values.fps_text);
+    if (!target_fps) return FormError{std::string(INVALID_FPS_MESSAGE)};
+
+    auto effects = enabled_effect_names(values.effects);
+    if (effects.empty()) return FormError{std::string(NO_EFFECT_MESSAGE)};
+
+    auto art = without_trailing_whitespace(values.art_text);
+    if (art.empty()) return FormError{std::string(NO_ART_MESSAGE)};
+
+    return Config{
+        .ascii_art = std::move(art),
+        .enabled_effects = std::move(effects),
+        .font_size = *font_size,
+        .background_color = loaded.background_color,
+        .target_fps = *target_fps,
+    };
+}
+
+}  // namespace quorvane

@@ -1,0 +1,413 @@
+// The real settings window under a display. Message boxes and the preview
+// run are replaced, and HOME points at a fresh folder for every test, so the
+// user's own settings are never read or touched.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "config_dialog/config_dialog_window.hpp"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class WxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { _session.emplace(); }
+    void TearDown() override { _session.reset(); }
+
+private:
+    std::optional<WxSession> _session;
+};
+
+// gtest owns the environment it is given.
+[[maybe_unused]] ::testing::Environment* const wx_environment =
+    ::testing::AddGlobalTestEnvironment(std::make_unique<WxEnvironment>().release());
+
+Message error_box(const std::string& text) { return {MessageKind::error, "Error", text}; }
+
+std::string file_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Whether the server shows a top-level window of that title, asked over a
+// connection of our own: what wxWidgets believes may not have reached the
+// display yet. The test display has no window manager, so top-level windows
+// are children of the root window.
+std::optional<bool> viewable_on_display(const std::string& title) {
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) return std::nullopt;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count) == 0) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<Window, int (*)(void*)> owned_children(children, XFree);
+    std::optional<bool> viewable;
+    for (unsigned int i = 0; i < count; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display.get(), children[i], &name) == 0 || name == nullptr) continue;
+        const std::unique_ptr<char, int (*)(void*)> owned_name(name, XFree);
+        XWindowAttributes attributes{};
+        if (title != name || XGetWindowAttributes(display.get(), children[i], &attributes) == 0) continue;
+        viewable = viewable.value_or(false) || attributes.map_state == IsViewable;
+    }
+    return viewable;
+}
+
+// Lets wxWidgets finish what it has queued, including destroying windows.
+void settle() {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);  // also sends what waits for the display
+    wxTheApp->ProcessIdle();
+}
+
+// The display maps and unmaps windows a moment after wxWidgets asks.
+bool becomes_viewable(const std::string& title, bool wanted) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        settle();
+        if (viewable_on_display(title) == wanted) return true;
+        wxMilliSleep(20);
+    }
+    return false;
+}
+
+void click(ConfigDialog& dialog, const wxString& label) {
+    auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog.root));
+    ASSERT_NE(button, nullptr) << "no button " << label;
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+class ConfigDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* home = std::getenv("HOME")) _old_home = home;
+        _home = fs::temp_directory_path() / ("quorvane-dialog-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_home);
+        fs::create_directories(_home);
+        ::setenv("HOME", _home.c_str(), 1);
+        config_path = _home / ".config" / "quorvane" / "config.json";
+    }
+
+    void TearDown() override {
+        settle();
+        if (_old_home) {
+            ::setenv("HOME", _old_home->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+        fs::remove_all(_home);
+    }
+
+    std::unique_ptr<ConfigDialog> open_dialog() {
+        auto dialog = std::make_unique<ConfigDialog>(DialogServices{
+            .effect_names = DEFAULT_EFFECTS,
+            .run_preview = [this](const Config& record) { preview(record); },
+            .show_message =
+                [this](const Message& message) {
+                    messages.push_back(message);
+                    dialog_shown_at_message.push_back(_opened->root != nullptr && _opened->root->IsShown());
+                },
+        });
+        _opened = dialog.get();
+        settle();
+        return dialog;
+    }
+
+    // Runs the dialog's own event loop with an action queued in it; fails
+    // instead of hanging when the window is not destroyed in time.
+    static void run_with(ConfigDialog& dialog, std::function<void()> action) {
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+            ADD_FAILURE() << "the dialog did not close";
+            if (dialog.root != nullptr) dialog.root->Destroy();
+        });
+        guard.StartOnce(10000);
+        wxTheApp->CallAfter(std::move(action));
+        dialog.run();
+        guard.Stop();
+    }
+
+    static FormValues shown_values(const ConfigDialog& dialog) {
+        FormValues values;
+        values.art_text = dialog.art_text->GetValue().utf8_string();
+        for (const auto& [name, box] : dialog.effect_vars) values.effects.push_back({name, box->GetValue()});
+        values.font_text = dialog.font_var->GetValue().utf8_string();
+        values.fps_text = dialog.fps_var->GetValue().utf8_string();
+        return values;
+    }
+
+    // Every box the dialog showed, in order; none of them blocks.
+    std::vector<Message> messages;
+    std::vector<bool> dialog_shown_at_message;
+    std::function<void(const Config&)> preview = [](const Config&) { FAIL() << "no preview expected"; };
+    fs::path config_path;
+
+private:
+    const ConfigDialog* _opened = nullptr;
+    fs::path _home;
+    std::optional<std::string> _old_home;
+};
+
+TEST_F(ConfigDialogTest, OpensWithTheDefaultsWithoutAFile) {
+    const auto dialog = open_dialog();
+    ASSERT_NE(dialog->root, nullptr);
+    EXPECT_TRUE(dialog->root->IsShown());
+    EXPECT_EQ(dialog->root->GetTitle(), "Quorvane Settings");
+    EXPECT_EQ(dialog->root->GetSize(), wxSize(800, 700));
+    EXPECT_TRUE(dialog->root->HasFlag(wxRESIZE_BORDER));
+
+    const FormValues shown = shown_values(*dialog);
+    EXPECT_EQ(shown.art_text, DEFAULT_ASCII_ART);
+    EXPECT_EQ(enabled_effect_names(shown.effects), DEFAULT_EFFECTS);
+    EXPECT_EQ(shown.font_text, "18");
+    EXPECT_EQ(shown.fps_text, "120");
+    EXPECT_TRUE(dialog->art_text->GetFont().IsFixedWidth()) << "block art would not line up";
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
+TEST_F(ConfigDialogTest, OpensWithTheFilesValues) {
+    save_config(Config{.ascii_art = "  /\\\n /  \\\n/____\\",
+                       .enabled_effects = {"NotAnEffect", "Wipe", "matrix", "Beams"},
+                       .font_size = 24,
+                       .target_fps = 60});
+    const auto dialog = open_dialog();
+    const FormValues shown = shown_values(*dialog);
+    EXPECT_EQ(shown.art_text, "  /\\\n /  \\\n/____\\");
+    EXPECT_THAT(enabled_effect_names(shown.effects), ElementsAre("Beams", "Wipe"));
+    EXPECT_EQ(dialog->effect_vars.size(), DEFAULT_EFFECTS.size()) << "unknown names get no check box";
+    EXPECT_EQ(shown.font_text, "24");
+    EXPECT_EQ(shown.fps_text, "60");
+}
+
+TEST_F(ConfigDialogTest, SelectAllAndSelectNoneSetEveryCheckBox) {
+    save_config(Config{.enabled_effects = {"Matrix"}});
+    const auto dialog = open_dialog();
+
+    click(*dialog, "Select All");
+    EXPECT_EQ(enabled_effect_names(shown_values(*dialog).effects), DEFAULT_EFFECTS);
+    click(*dialog, "Select None");
+    EXPECT_THAT(enabled_effect_names(shown_values(*dialog).effects), IsEmpty());
+    click(*dialog, "Save");
+    EXPECT_THAT(messages, ElementsAre(error_box("Please select at least one effect.")));
+    EXPECT_NE(dialog->root, nullptr);
+}
+
+TEST_F(ConfigDialogTest, SaveWritesTheFileFromTheWidgetsAndCloses) {
+    save_config(Config{.enabled_effects = {"Wipe", "NotAnEffect", "Beams", "Matrix"},
+                       .background_color = {200, 100, 50}});
+    const auto dialog = open_dialog();
+    dialog->art_text->ChangeValue("\n  ##  \n ####   \n\n  \t\n");
+    dialog->font_var->ChangeValue(" 24 ");
+    dialog->fps_var->ChangeValue("+30");
+    dialog->effect_vars.front().second->SetValue(false);  // "Beams"
+
+    run_with(*dialog, [&] { click(*dialog, "Save"); });
+
+    EXPECT_EQ(dialog->root, nullptr);
+    EXPECT_THAT(messages, ElementsAre(Message{MessageKind::information, "Success", "Settings saved successfully!"}));
+    const Config expected{.ascii_art = "\n  ##  \n ####",
+                          .enabled_effects = {"Matrix", "Wipe"},
+                          .font_size = 24,
+                          .background_color = {200, 100, 50},
+                          .target_fps = 30};
+    EXPECT_EQ(file_text(config_path), serialize_config(expected, CONFIG_FILE_LINE_BREAK));
+}
+
+TEST_F(ConfigDialogTest, CancelAndClosingWriteNothing) {
+    save_config(Config{.font_size = 33});
+    const std::string before = file_text(config_path);
+    const auto written_at = fs::last_write_time(config_path);
+
+    for (const auto& close : std::vector<std::function<void(ConfigDialog&)>>{
+             [](ConfigDialog& d) { click(d, "Cancel"); }, [](ConfigDialog& d) { d.root->Close(); }}) {
+        const auto dialog = open_dialog();
+        dialog->font_var->ChangeValue("44");
+        dialog->art_text->ChangeValue("changed");
+        run_with(*dialog, [&] { close(*dialog); });
+        EXPECT_EQ(dialog->root, nullptr);
+    }
+    EXPECT_EQ(file_text(config_path), before);
+    EXPECT_EQ(fs::last_write_time(config_path), written_at);
+    EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(ConfigDialogTest, AFailedSaveKeepsTheDialogOpenAndTheOldFile) {
+    save_config(Config{.font_size = 33});
+    const std::string before = file_text(config_path);
+    const auto dialog = open_dialog();
+    dialog->font_var->ChangeValue("44");
+    const FormValues edited = shown_values(*dialog);
+
+    // A file size limit makes every write of the new file fail, even for root.
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old_limit;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    click(*dialog, "Save");
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    settle();
+
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].kind, MessageKind::error);
+    EXPECT_EQ(messages[0].title, "Error");
+    EXPECT_THAT(messages[0].text, HasSubstr("not saved"));
+    EXPECT_THAT(messages[0].text, HasSubstr("config.json")) << "the reason names the file";
+    ASSERT_NE(dialog->root, nullptr);
+    EXPECT_TRUE(dialog->root->IsShown());
+    EXPECT_EQ(shown_values(*dialog), edited);
+    EXPECT_EQ(file_text(config_path), before);
+}
+
+TEST_F(ConfigDialogTest, PreviewWithInvalidInputShowsTheErrorAndStaysVisible) {
+    const auto dialog = open_dialog();
+    dialog->font_var->ChangeValue("12.5");
+    dialog->fps_var->ChangeValue("abc");
+    click(*dialog, "Preview");
+    EXPECT_THAT(messages, ElementsAre(error_box("Invalid font size. Must be a positive integer.")));
+    EXPECT_TRUE(dialog->root->IsShown());
+}
+
+TEST_F(ConfigDialogTest, PreviewRunsTheUnsavedValuesWhileTheDialogIsHidden) {
+    save_config(Config{.background_color = {1, 2, 3}});
+    const std::string before = file_text(config_path);
+    const auto dialog = open_dialog();
+    dialog->art_text->ChangeValue("HELLO  \n\n");
+    dialog->font_var->ChangeValue("20");
+    click(*dialog, "Select None");
+    dialog->effect_vars.back().second->SetValue(true);
+    const FormValues edited = shown_values(*dialog);
+
+    ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
+    std::vector<std::pair<Config, bool>> runs;
+    std::optional<bool> viewable_during_run;
+    preview = [&](const Config& record) {
+        runs.emplace_back(record, dialog->root->IsShown());
+        viewable_during_run = viewable_on_display("Quorvane Settings");
+    };
+    click(*dialog, "Preview");
+
+    ASSERT_EQ(runs.size(), 1U);
+    EXPECT_EQ(viewable_during_run, false) << "the display still showed the dialog during the preview";
+    EXPECT_TRUE(becomes_viewable("Quorvane Settings", true)) << "the dialog did not come back";
+    EXPECT_EQ(runs[0].first, (Config{.ascii_art = "HELLO",
+                                     .enabled_effects = {DEFAULT_EFFECTS.back()},
+                                     .font_size = 20,
+                                     .background_color = {1, 2, 3},
+                                     .target_fps = 120}));
+    EXPECT_FALSE(runs[0].second) << "the dialog was visible during the preview";
+    EXPECT_TRUE(dialog->root->IsShown());
+    EXPECT_EQ(shown_values(*dialog), edited);
+    EXPECT_EQ(file_text(config_path), before);
+    EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(ConfigDialogTest, AFailedPreviewShowsTheDialogAgainAndTellsWhy) {
+    const auto dialog = open_dialog();
+    preview = [](const Config&) { throw std::runtime_error("No video device"); };
+    click(*dialog, "Preview");
+    EXPECT_TRUE(dialog->root->IsShown());
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].title, "Error");
+    EXPECT_THAT(messages[0].text, HasSubstr("No video device"));
+    EXPECT_THAT(dialog_shown_at_message, ElementsAre(true)) << "the box must not stand alone";
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
+// Positions inside the window, so rows and columns can be compared.
+wxRect bounds(const wxWindow& window) { return {window.GetScreenPosition(), window.GetSize()}; }
+
+TEST_F(ConfigDialogTest, LayoutFollowsTheRowsAndGrowsOnlyTheArtBox) {
+    const auto dialog = open_dialog();
+    ASSERT_EQ(dialog->effect_vars.size(), 35U);
+    EXPECT_TRUE(dialog->art_text->HasFlag(wxTE_DONTWRAP));
+
+    // Name n sits in row n / 5 and column n % 5; the columns share the width.
+    const auto box = [&](std::size_t n) { return bounds(*dialog->effect_vars[n].second); };
+    for (std::size_t n = 0; n < 35; ++n) {
+        EXPECT_EQ(box(n).y, box(n / 5 * 5).y) << dialog->effect_vars[n].first;
+        EXPECT_EQ(box(n).x, box(n % 5).x) << dialog->effect_vars[n].first;
+    }
+    for (std::size_t n = 1; n < 5; ++n) EXPECT_GT(box(n).x, box(n - 1).x);
+    for (std::size_t n = 5; n < 35; n += 5) EXPECT_GT(box(n).y, box(n - 5).y);
+    // Equal weights: every column gets its widest box plus the same share
+    // of the spare width.
+    std::vector<int> spare;
+    for (std::size_t column = 0; column + 1 < 5; ++column) {
+        int widest = 0;
+        for (std::size_t n = column; n < 35; n += 5) widest = std::max(widest, box(n).width);
+        spare.push_back(box(column + 1).x - box(column).x - (widest + 16));
+    }
+    for (const int share : spare) EXPECT_NEAR(share, spare.front(), 1);
+    EXPECT_GT(spare.front(), 0);
+
+    auto* save = wxWindow::FindWindowByLabel("Save", dialog->root);
+    auto* cancel = wxWindow::FindWindowByLabel("Cancel", dialog->root);
+    auto* preview_button = wxWindow::FindWindowByLabel("Preview", dialog->root);
+    ASSERT_TRUE(save && cancel && preview_button);
+    const wxRect client{dialog->root->GetClientAreaOrigin() + dialog->root->GetScreenPosition(),
+                        dialog->root->GetClientSize()};
+    EXPECT_EQ(bounds(*preview_button).GetLeft(), client.GetLeft() + 10);
+    EXPECT_EQ(bounds(*save).GetRight(), client.GetRight() - 10);
+    EXPECT_EQ(bounds(*cancel).GetRight() + 5 + 1, bounds(*save).GetLeft());
+    EXPECT_EQ(bounds(*save).GetBottom(), client.GetBottom() - 10) << "the button row is cut off";
+    auto* select_all = wxWindow::FindWindowByLabel("Select All", dialog->root);
+    auto* select_none = wxWindow::FindWindowByLabel("Select None", dialog->root);
+    ASSERT_TRUE(select_all && select_none);
+    EXPECT_EQ(bounds(*select_all).GetRight(), client.GetRight() - 10);
+    EXPECT_EQ(bounds(*select_none).GetRight() + 5 + 1, bounds(*select_all).GetLeft());
+    EXPECT_EQ(select_all->GetSize().x, select_none->GetSize().x) << "both are 10 characters wide";
+
+    // Extra height goes to the art box alone.
+    const wxRect art_before = bounds(*dialog->art_text);
+    const wxRect grid_before = box(0);
+    dialog->root->SetSize(800, 900);
+    settle();
+    dialog->root->Layout();
+    const int grown = dialog->root->GetClientSize().y - client.height;
+    ASSERT_GT(grown, 0);
+    EXPECT_EQ(bounds(*dialog->art_text).height, art_before.height + grown);
+    EXPECT_EQ(bounds(*dialog->art_text).y, art_before.y);
+    EXPECT_EQ(box(0).y, grid_before.y + grown);
+    EXPECT_EQ(box(0).height, grid_before.height);
+}
+
+}  // namespace
+}  // namespace quorvane
