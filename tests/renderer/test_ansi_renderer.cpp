@@ -52,25 +52,21 @@ SurfacePtr make_canvas(int width = 320, int height = 200, RGB fill = BACKGROUND)
     return surface;
 }
 
-RGB pixel(const SDL_Surface& surface, int x, int y) {
+SDL_Color rgba(const SDL_Surface& surface, int x, int y) {
     Uint32 value = 0;
     std::memcpy(&value, static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch + x * 4, 4);
-    Uint8 r = 0;
-    Uint8 g = 0;
-    Uint8 b = 0;
-    SDL_GetRGB(value, surface.format, &r, &g, &b);
-    return {r, g, b};
+    SDL_Color color{};
+    SDL_GetRGBA(value, surface.format, &color.r, &color.g, &color.b, &color.a);
+    return color;
+}
+
+RGB pixel(const SDL_Surface& surface, int x, int y) {
+    const SDL_Color color = rgba(surface, x, y);
+    return {color.r, color.g, color.b};
 }
 
 Uint8 alpha(const SDL_Surface& image, int x, int y) {
-    Uint32 value = 0;
-    std::memcpy(&value, static_cast<const unsigned char*>(image.pixels) + y * image.pitch + x * 4, 4);
-    Uint8 r = 0;
-    Uint8 g = 0;
-    Uint8 b = 0;
-    Uint8 a = 0;
-    SDL_GetRGBA(value, image.format, &r, &g, &b, &a);
-    return a;
+    return rgba(image, x, y).a;
 }
 
 std::vector<RGB> pixels(const SDL_Surface& surface) {
