@@ -23,20 +23,70 @@ constexpr bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 
 
 // Accumulates one decimal parameter, saturating at INT_MAX: a number too
 // large to hold keeps its visible meaning (far off every canvas, a colour
-// component out of range) instead of wrapping.
+// component out of range) instead of wrapping. Once past INT_MAX the value
+// stops growing, so the 64-bit sum never overflows.
 struct DecimalParameter {
-    int value = 0;
+    std::int64_t value = 0;
     bool has_digits = false;
 
     constexpr void push(char digit) {
-        const int d = digit - '0';
-        value = value > (INT_MAX - d) / 10 ? INT_MAX : value * 10 + d;
+        if (value <= INT_MAX) value = value * 10 + (digit - '0');
         has_digits = true;
     }
     [[nodiscard]] constexpr std::optional<int> number() const {
-        return has_digits ? std::optional<int>(value) : std::nullopt;
+        return has_digits ? std::optional<int>(static_cast<int>(std::min<std::int64_t>(value, INT_MAX)))
+                          : std::nullopt;
     }
 };
+
+// Reads one to three digits at `pos`; the position behind them, or npos.
+constexpr std::size_t short_number(std::string_view text, std::size_t pos, int& value) {
+    value = 0;
+    std::size_t end = pos;
+    while (end < text.size() && end - pos < 3 && is_digit(text[end])) value = value * 10 + (text[end++] - '0');
+    if (end == pos || (end < text.size() && is_digit(text[end]))) return std::string_view::npos;
+    return end;
+}
+
+constexpr std::size_t expect(std::string_view text, std::size_t pos, char c) {
+    return pos < text.size() && text[pos] == c ? pos + 1 : std::string_view::npos;
+}
+
+// Effects colour nearly every character with ESC[38;2;R;G;Bm or
+// ESC[38;5;Nm. This reads exactly those two forms, with numbers of up to
+// three digits, straight from the text; anything else (longer numbers, more
+// parameters) is left to the general reading, which gives the same result.
+// Returns the position behind the final "m", or npos.
+std::size_t common_colour(std::string_view text, std::size_t pos, RGB& color,
+                          RGB (*from_palette)(int)) {
+    constexpr std::string_view prefix = "\x1b[38;";
+    if (text.compare(pos, prefix.size(), prefix) != 0) return std::string_view::npos;
+    std::size_t at = pos + prefix.size();
+    if (at + 1 >= text.size() || text[at + 1] != ';') return std::string_view::npos;
+    const char kind = text[at];
+    at += 2;
+    if (kind == '2') {
+        int r = 0;
+        int g = 0;
+        int b = 0;
+        at = short_number(text, at, r);
+        if (at != std::string_view::npos) at = expect(text, at, ';');
+        if (at != std::string_view::npos) at = short_number(text, at, g);
+        if (at != std::string_view::npos) at = expect(text, at, ';');
+        if (at != std::string_view::npos) at = short_number(text, at, b);
+        if (at != std::string_view::npos) at = expect(text, at, 'm');
+        if (at != std::string_view::npos) color = RGB{r, g, b};
+        return at;
+    }
+    if (kind == '5') {
+        int n = 0;
+        at = short_number(text, at, n);
+        if (at != std::string_view::npos) at = expect(text, at, 'm');
+        if (at != std::string_view::npos) color = from_palette(n);
+        return at;
+    }
+    return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -54,6 +104,11 @@ void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_h
     while (pos < size) {
         const char c = frame[pos];
         if (c == kEscape && pos + 1 < size && frame[pos + 1] == '[') {
+            if (const std::size_t behind = common_colour(frame, pos, color, &_xterm_to_rgb);
+                behind != std::string_view::npos) {
+                pos = behind;
+                continue;
+            }
             // Scan the parameter run once; the byte after it decides the kind.
             parameters.clear();
             DecimalParameter current;

@@ -214,8 +214,9 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
     for (; i < before.size(); ++i) clear(before[i]);
     for (; j < after.size(); ++j) draw(after[j]);
 
-    // Every clear lands before any glyph, so a glyph reaching into a
-    // neighbour that is cleared in the same frame stays whole.
+    // Every clear lands before any glyph it could touch, so a glyph reaching
+    // into a neighbour that is cleared in the same frame stays whole. Both
+    // lists are in row-major order, as blit_layers needs for its one sweep.
     if (!_clear_list.empty() || !_draw_list.empty()) {
         if (surface == nullptr) throw std::invalid_argument("No surface to draw on");
         blit_layers(*surface, _clear_list, _draw_list);

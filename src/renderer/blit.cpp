@@ -142,6 +142,32 @@ void sdl_blit(const Blit& blit, SDL_Surface& target) {
     }
 }
 
+// Asks the memory system ahead of time for the target lines under a blit.
+// On a large surface the cells that change lie far apart and each one's
+// lines come from main memory: fetching a few blits ahead hides most of
+// that wait.
+void prefetch_under(const Blit& blit, const SDL_Surface& target, bool direct) {
+    if (!direct) return;
+    SDL_Rect source{};
+    SDL_Point at{};
+    if (!clip(blit, target.clip_rect, source, at)) return;
+    const auto* first = static_cast<const unsigned char*>(target.pixels);
+    for (int y = 0; y < source.h; ++y) {
+        const unsigned char* row = first + static_cast<std::ptrdiff_t>(at.y + y) * target.pitch;
+        __builtin_prefetch(row + static_cast<std::ptrdiff_t>(at.x) * 4, 1);
+        __builtin_prefetch(row + static_cast<std::ptrdiff_t>(at.x + source.w) * 4 - 1, 1);
+    }
+}
+
+bool draws_directly(const SDL_Surface& target) {
+    const Uint32 format = target.format->format;
+    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(&target) &&
+           target.pixels != nullptr;
+}
+
+// How many blits ahead the prefetch runs.
+constexpr std::size_t PREFETCH_DISTANCE = 4;
+
 }  // namespace
 
 SDL_Rect ink_bounds(SDL_Surface& image) {
@@ -179,22 +205,29 @@ void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<con
     // An image covers rows from its y on, never above it: an image of
     // `under` that starts at or below the lowest row of an `over` image
     // cannot touch it and may wait.
+    const bool direct = draws_directly(target);
     std::size_t laid = 0;
+    const auto lay_under_until = [&](std::size_t end) {
+        for (; laid < end; ++laid) {
+            if (laid + PREFETCH_DISTANCE < under.size()) {
+                prefetch_under(under[laid + PREFETCH_DISTANCE], target, direct);
+            }
+            blit_all(target, under.subspan(laid, 1));
+        }
+    };
     for (std::size_t i = 0; i < over.size(); ++i) {
         const std::int64_t bottom = std::int64_t{over[i].y} + over[i].ink.y + over[i].ink.h;
         std::size_t end = laid;
         while (end < under.size() && under[end].y < bottom) ++end;
-        blit_all(target, under.subspan(laid, end - laid));
-        laid = end;
+        lay_under_until(end);
+        if (i + PREFETCH_DISTANCE < over.size()) prefetch_under(over[i + PREFETCH_DISTANCE], target, direct);
         blit_all(target, over.subspan(i, 1));
     }
-    blit_all(target, under.subspan(laid));
+    lay_under_until(under.size());
 }
 
 void blit_all(SDL_Surface& target, std::span<const Blit> blits) {
-    const Uint32 format = target.format->format;
-    const bool direct = (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
-                        !SDL_MUSTLOCK(&target) && target.pixels != nullptr;
+    const bool direct = draws_directly(target);
     for (const Blit& blit : blits) {
         const Path path = direct ? path_for(*blit.image, target) : Path::sdl;
         if (path == Path::sdl) {

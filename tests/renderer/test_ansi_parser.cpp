@@ -114,6 +114,13 @@ const std::vector<ParseCase>& parse_cases() {
         {"background palette read as codes", "\x1b[48;5;34mA", row_of(U"A", BLUE)},
         {"background 24-bit read as codes", "\x1b[48;2;10;31;200mA", row_of(U"A", RED)},
         {"every frame starts white", "A", row_of(U"A", WHITE)},
+        {"24-bit colour with four digits", "\x1b[38;2;1000;0;0001mA", row_of(U"A", {1000, 0, 1})},
+        {"24-bit colour with more parameters", "\x1b[38;2;1;2;3;4;31mA", row_of(U"A", {1, 2, 3})},
+        {"palette number with four digits", "\x1b[38;5;0244mA", row_of(U"A", {128, 128, 128})},
+        {"palette number then more parameters", "\x1b[38;5;9;31mA", row_of(U"A", {255, 85, 85})},
+        {"truncated: 24-bit colour without m", "\x1b[38;2;1;2;3", row_of(U"\x1b[38;2;1;2;3")},
+        {"truncated: palette colour without m", "\x1b[38;5;9", row_of(U"\x1b[38;5;9")},
+        {"24-bit colour ended by another letter is skipped", "\x1b[38;2;1;2;3HA", row_of(U"A", WHITE)},
 
         // Numbers beyond every range.
         {"24-bit component above 255 passes unchanged", "\x1b[38;2;300;0;0mA", row_of(U"A", {300, 0, 0})},
