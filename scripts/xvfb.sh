@@ -5,7 +5,7 @@ XVFB_PID=""
 start_xvfb() {
     local n=${XVFB_FIRST_DISPLAY:-90}
     while [[ -e /tmp/.X${n}-lock || -e /tmp/.X11-unix/X${n} ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1920x1080x24}" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         if xdpyinfo -display ":$n" >/dev/null 2>&1; then

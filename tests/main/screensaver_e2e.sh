@@ -13,10 +13,14 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null' EXIT
 screen_w=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1]}')
 screen_h=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[2]}')
+# SDL marks a window borderless through the Motif hints only when a window
+# manager has made that atom known; without one, make it known here.
+xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0 # needs an X server started with -noreset
 
 # Starts "/s" with a private home folder; waits until its window is mapped.
 start_saver() {
     xdotool mousemove 3 3
+    sleep 0.2
     HOME="$home" "$program" /s 2>"$home/stderr.txt" &
     pid=$!
     for _ in $(seq 300); do
@@ -29,15 +33,16 @@ start_saver() {
     return 1
 }
 
-# Waits up to $2 seconds for the program to end; prints its status.
-ended_with() {
+# Waits up to $1 seconds for the program to end; sets status to its exit
+# status, or "running".
+wait_for_end() {
+    status=running
     for _ in $(seq $(($1 * 10))); do
         if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"; echo $?; pid=""; return 0
+            wait "$pid"; status=$?; pid=""; return 0
         fi
         sleep 0.1
     done
-    echo running
 }
 
 still_running() { sleep "$1"; kill -0 "$pid" 2>/dev/null; }
@@ -55,26 +60,28 @@ if start_saver; then
     grep -qx "Detected 1 monitor(s)" "$home/stderr.txt" && pass "monitor count logged" || fail "no monitor count line"
     grep -qx "  Monitor 1: ${screen_w}x${screen_h} at (0, 0)" "$home/stderr.txt" && pass "monitor line logged" \
         || { fail "no monitor line"; cat "$home/stderr.txt"; }
-    xdotool key --window "$window" a
-    status=$(ended_with 10)
-    [[ "$status" == 0 ]] && pass "key press ends the run with 0" || fail "after a key press: $status"
+    xdotool key a
+    wait_for_end 10
+    [[ "$status" == 0 ]] && pass "key press ends the run with 0" || { fail "after a key press: $status"; cat "$home/stderr.txt"; }
     [[ -f "$home/.config/quorvane/config.json" ]] && fail "the screensaver wrote a settings file"
 fi
 
 if start_saver; then
     xdotool click 1
-    status=$(ended_with 10)
+    wait_for_end 10
     [[ "$status" == 0 ]] && pass "mouse click ends the run with 0" || fail "after a click: $status"
 fi
 
 if start_saver; then
-    xdotool mousemove 500 500          # the first motion only sets the reference
+    # The pointer starts at (3, 3): whichever motion comes first, the
+    # reference ends up within a pixel of (4, 4).
+    xdotool mousemove 4 4
     still_running 1 && pass "first motion does not end the run" || fail "first motion ended the run"
-    xdotool mousemove 510 490          # 10 pixels on each axis
+    xdotool mousemove 13 13            # at most 10 pixels on each axis from the reference
     still_running 1 && pass "a 10-pixel move does not end the run" || fail "a 10-pixel move ended the run"
-    xdotool mousemove 511 500          # 11 pixels on one axis
-    status=$(ended_with 10)
-    [[ "$status" == 0 ]] && pass "an 11-pixel move ends the run with 0" || fail "after an 11-pixel move: $status"
+    xdotool mousemove 16 4             # 12 pixels from (4, 4), 13 from (3, 3)
+    wait_for_end 10
+    [[ "$status" == 0 ]] && pass "a move of more than 10 pixels ends the run with 0" || fail "after a move of more than 10 pixels: $status"
 fi
 
 # The host's preview pane: nothing at all happens.
@@ -89,7 +96,8 @@ for args in "/p" "/P 1234"; do
 done
 
 # No display at all: one error line and a non-zero status.
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$home" timeout 30 "$program" /s 2>"$home/nodisplay.txt"
+# SDL would otherwise fall back to an off-screen driver where there is one.
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 HOME="$home" timeout 30 "$program" /s 2>"$home/nodisplay.txt"
 status=$?
 lines=$(grep -c "^Screensaver error: " "$home/nodisplay.txt")
 [[ "$status" != 0 && "$status" != 124 ]] && pass "no display: non-zero exit ($status)" || fail "no display: exit $status"

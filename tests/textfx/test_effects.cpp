@@ -16,17 +16,13 @@
 #include "textfx/frame_grid.hpp"
 #include "textfx/glyph_coverage.hpp"
 
+#include "config/config.hpp"
+
 namespace {
 
 using frame_test::Grid;
 
-const std::string BANNER =
-    " ████╗   ██╗ ██╗  ████╗  █████╗  ██╗ ██╗  ████╗  ██╗ ██╗ ██████╗\n"
-    "██╔═██╗  ██║ ██║ ██╔═██╗ ██╔═██╗ ██║ ██║ ██╔═██╗ ███╗██║ ██╔═══╝\n"
-    "██║ ██║  ██║ ██║ ██║ ██║ █████╔╝ ██║ ██║ ██████║ ██████║ █████╗\n"
-    "██║███║  ██║ ██║ ██║ ██║ ██╔═██╗ ╚████╔╝ ██╔═██║ ██╔███║ ██╔══╝\n"
-    "╚███╔██╗ ╚████╔╝ ╚████╔╝ ██║ ██║  ╚██╔╝  ██║ ██║ ██║╚██║ ██████╗\n"
-    " ╚══╝╚═╝  ╚═══╝   ╚═══╝  ╚═╝ ╚═╝   ╚═╝   ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═════╝";
+const std::string& BANNER = quorvane::DEFAULT_ASCII_ART;
 
 struct Input {
     std::string name;
@@ -106,6 +102,9 @@ Grid symbols_only(Grid grid) {
     return grid;
 }
 
+// Test names and failure messages show the input by its name.
+void PrintTo(const Input& input, std::ostream* out) { *out << input.name; }
+
 struct EffectRun {
     std::size_t frame_count = 0;
     std::string first;
@@ -169,9 +168,12 @@ TEST_P(EveryEffect, EndsWithTheArtAtHomeInTheFrameGrammar) {
     for (char32_t symbol : missing) ADD_FAILURE() << "the font has no glyph for U+" << std::hex << static_cast<unsigned>(symbol);
 }
 
-TEST_P(EveryEffect, SameSeedGivesSameFrames) {
+// The same check on 4K canvases costs minutes under the sanitizers and finds
+// nothing the smaller canvases miss.
+class RepeatableEffect : public EveryEffect {};
+
+TEST_P(RepeatableEffect, SameSeedGivesSameFrames) {
     const auto& [name, input] = GetParam();
-    if (!input.check_repeatable) GTEST_SKIP() << "checked on the smaller canvases";
     auto ignore = [](std::size_t, const std::string&) {};
     const EffectRun first = run_effect(name, input, 42, 1 << 30, ignore);
     const EffectRun second = run_effect(name, input, 42, 1 << 30, ignore);
@@ -181,17 +183,22 @@ TEST_P(EveryEffect, SameSeedGivesSameFrames) {
     EXPECT_NE(first.fingerprint, other.fingerprint) << "another seed should give another run";
 }
 
-std::vector<std::tuple<std::string, Input>> cases() {
+std::vector<std::tuple<std::string, Input>> cases(bool only_repeatable) {
     std::vector<std::tuple<std::string, Input>> result;
     for (std::string_view name : textfx::effect_names()) {
-        for (const Input& input : inputs()) result.emplace_back(std::string(name), input);
+        for (const Input& input : inputs()) {
+            if (!only_repeatable || input.check_repeatable) result.emplace_back(std::string(name), input);
+        }
     }
     return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEffect, testing::ValuesIn(cases()), [](const auto& info) {
+std::string case_name(const testing::TestParamInfo<std::tuple<std::string, Input>>& info) {
     return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEffect, testing::ValuesIn(cases(false)), case_name);
+INSTANTIATE_TEST_SUITE_P(Catalogue, RepeatableEffect, testing::ValuesIn(cases(true)), case_name);
 
 TEST(Registry, ListsEachEffectOnceAndBuildsOnlyThose) {
     const auto names = textfx::effect_names();
