@@ -197,6 +197,10 @@ void ConfigDialog::_create_widgets() {
         grid->Add(cell_sizer, 0, wxEXPAND | wxTOP | wxBOTTOM, 3);
         effect_vars.emplace_back(name, box);
     }
+    // Empty cells up to a whole row keep five columns even with few effects.
+    for (std::size_t cell = _services.effect_names.size(); cell == 0 || cell % EFFECT_COLUMNS != 0; ++cell) {
+        grid->Add(0, 0);
+    }
     add_row(*main, grid, 0, wxEXPAND, 0, 10);
 
     auto* settings = new wxStaticBoxSizer(wxVERTICAL, panel, "Settings");
