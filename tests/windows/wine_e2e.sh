@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Drives the Windows build (quorvane.scr, with assets/ beside it) under Wine
+# on an X display and a Wine prefix of its own: "/p", the full-screen
+# screensaver (its window, monitor lines, animation and the exit on a key
+# press), the settings file that the dialog's Save writes under APPDATA
+# (CR LF, the exact layout, a folder name with non-ASCII letters) and the
+# fallback to the home folder when APPDATA is not set.
+# Screenshots of the screensaver and the dialog are kept in
+# $QUORVANE_WINE_SHOTS when that names a folder.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+scr="$(realpath "$1")"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+triplet=x86_64-w64-mingw32
+for tool in wine wineserver xdotool xdpyinfo xwininfo xprop import "$triplet-gcc-posix"; do
+    command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
+done
+[[ -f "$(dirname "$scr")/assets/font.ttf" ]] || { echo "needs assets/font.ttf beside $scr"; exit 1; }
+
+work=$(mktemp -d /tmp/quorvane-wine.XXXXXX)
+pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+    wineserver -k 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+source "$root/scripts/xvfb.sh"
+XVFB_FIRST_DISPLAY=${XVFB_FIRST_DISPLAY:-80} start_xvfb || exit 1
+trap cleanup EXIT
+
+# A fresh prefix without the Mono and Gecko installers, which would ask.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+wineboot -i >/dev/null 2>&1
+wineserver -w
+drive_c="$WINEPREFIX/drive_c"
+user_home="$drive_c/users/$(id -un)"
+[[ -d "$user_home" ]] || { echo "the Wine prefix has no $user_home"; exit 1; }
+mkdir -p "$drive_c/quorvane"
+cp "$scr" "$drive_c/quorvane/quorvane.scr"
+cp -r "$(dirname "$scr")/assets" "$drive_c/quorvane/"
+program='C:\quorvane\quorvane.scr'
+# Asks Windows about a window; a console program of the test's own.
+"$triplet-gcc-posix" -std=c11 -O1 -municode -o "$work/window_state.exe" "$root/tests/windows/window_state.c" \
+    || { echo "cannot build the window state helper"; exit 1; }
+
+screen_w=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1]}')
+screen_h=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[2]}')
+
+# Runs the program through cmd, which sets the environment first: Wine sets
+# APPDATA and USERPROFILE itself, so the test sets them inside.
+#   run_with_env "<cmd set commands>" arguments...
+run_with_env() {
+    local settings=$1; shift
+    wine cmd /c "$settings$program $*"
+}
+
+# Waits up to $2 seconds for a visible window titled $1; sets window.
+wait_for_window() {
+    window=""
+    for _ in $(seq $(($2 * 10))); do
+        window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [[ -n "$window" ]] && return 0
+        [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null && return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to $1 seconds for the program to end; sets status to its exit
+# status, or "running".
+wait_for_end() {
+    status=running
+    for _ in $(seq $(($1 * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"; status=$?; pid=""; return 0
+        fi
+        sleep 0.1
+    done
+}
+
+screen_digest() { import -window root ppm:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+keep_screenshot() {
+    [[ -n "${QUORVANE_WINE_SHOTS:-}" && -d "$QUORVANE_WINE_SHOTS" ]] && import -window root "$QUORVANE_WINE_SHOTS/$1"
+}
+
+# ---------------------------------------------------------------- "/p"
+
+start=$SECONDS
+timeout 60 wine "$program" /p 1234 >"$work/p.txt" 2>&1
+status=$?
+[[ "$status" == 0 ]] && pass "\"/p 1234\" exits 0" || fail "\"/p 1234\" exited $status"
+# Wine itself takes a moment to start; a program that opened a window
+# would run until the timeout.
+(( SECONDS - start < 20 )) || fail "\"/p 1234\" took $((SECONDS - start)) s"
+[[ -s "$work/p.txt" ]] && fail "\"/p 1234\" printed: $(cat "$work/p.txt")"
+[[ -e "$user_home/AppData/Roaming/quorvane" ]] && fail "\"/p 1234\" created the settings folder"
+
+# ---------------------------------------------------------------- "/s"
+
+xdotool mousemove 3 3
+wine "$program" /s 2>"$work/s.txt" &
+pid=$!
+if wait_for_window Quorvane 60; then
+    sleep 2
+    geometry=$(xwininfo -id "$window")
+    width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
+    height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    [[ "$width x $height at $x,$y" == "$screen_w x $screen_h at 0,0" ]] && pass "window covers the desktop" \
+        || fail "window is $width x $height at $x,$y, the desktop is $screen_w x $screen_h"
+    hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
+    [[ "$(cut -d, -f3 <<<"$hints" | tr -d ' ')" == 0x0 ]] && pass "no decorations on the X side" \
+        || fail "window has decorations: $hints"
+    state=$(wine "$work/window_state.exe" Quorvane | tr -d '\r')
+    [[ "$state" == "topmost=1 caption=0 sizing_frame=0 rect=0,0,$screen_w,$screen_h" ]] \
+        && pass "topmost and borderless for Windows ($state)" || fail "window state: $state"
+    grep -qx $'Detected 1 monitor(s)\r\\?' "$work/s.txt" && pass "monitor count logged" \
+        || fail "no monitor count line: $(cat "$work/s.txt")"
+    grep -qx $'  Monitor 1: '"${screen_w}x${screen_h}"$' at (0, 0)\r\\?' "$work/s.txt" && pass "monitor line logged" \
+        || fail "no monitor line: $(cat "$work/s.txt")"
+    first=$(screen_digest)
+    sleep 1
+    second=$(screen_digest)
+    [[ "$first" != "$second" ]] && pass "animates" || fail "the picture did not change in a second"
+    keep_screenshot wine-screensaver.png
+    xdotool key a
+    wait_for_end 15
+    [[ "$status" == 0 ]] && pass "a key press ends the run with 0" || fail "after a key press: $status"
+else
+    fail "no screensaver window appeared: $(cat "$work/s.txt")"
+fi
+[[ -n "$pid" ]] && { kill "$pid"; pid=""; }
+
+# ---------------------------------------------------------------- settings
+
+# The layout of the file that Save writes with the dialog's initial values:
+# the defaults, with the effects that the dialog offers (the catalogue, in
+# its order). The art's line is checked by its form; $@ are the effects.
+expected_layout() {
+    printf '%s\n' '{' '<art>' '  "enabled_effects": ['
+    local count=$#
+    local i=0 name
+    for name in "$@"; do
+        i=$((i + 1))
+        if (( i < count )); then printf '    "%s",\n' "$name"; else printf '    "%s"\n' "$name"; fi
+    done
+    printf '%s\n' '  ],' '  "font_size": 18,' '  "background_color": [' '    0,' '    0,' '    0' '  ],' \
+        '  "target_fps": 120' '}'
+}
+
+# Checks a settings file written by Save: CR LF between lines, none after
+# the last, plain ASCII and the exact layout.
+check_settings_file() {
+    local file=$1 what=$2
+    [[ -f "$file" ]] || { fail "$what: no settings file at $file"; return; }
+    local names=() lines crlf
+    mapfile -t names < <(tr -d '\r' <"$file" | sed -n '/^  "enabled_effects": \[$/,/^  \],$/ s/^    "\([A-Za-z]*\)",\{0,1\}$/\1/p')
+    [[ ${#names[@]} -gt 0 && "$(printf '%s\n' "${names[@]}" | LC_ALL=C sort -c 2>&1)" == "" ]] \
+        && pass "$what: ${#names[@]} effects in catalogue order" || fail "$what: effects: ${names[*]}"
+    lines=$(tr -cd '\n' <"$file" | wc -c)
+    crlf=$(grep -c $'\r$' "$file")
+    [[ "$lines" == $((${#names[@]} + 11)) && "$crlf" == "$lines" ]] && pass "$what: lines joined by CR LF" \
+        || fail "$what: $lines line feeds, $crlf of them after CR"
+    [[ "$(tail -c 1 "$file")" == "}" ]] && pass "$what: no line break after the last brace" \
+        || fail "$what: the file does not end with }"
+    [[ $(LC_ALL=C tr -d '\r\n\40-\176' <"$file" | wc -c) == 0 ]] && pass "$what: printable ASCII only" \
+        || fail "$what: characters outside printable ASCII"
+    tr -d '\r' <"$file" | sed '2s/^  "ascii_art": "\([ ]\|\\u2[0-9a-f]\{3\}\|\\n\)*",$/<art>/' >"$work/layout.txt"
+    echo >>"$work/layout.txt"
+    diff <(expected_layout "${names[@]}") "$work/layout.txt" >"$work/layout.diff" && pass "$what: the exact layout" \
+        || fail "$what: layout differs: $(cat "$work/layout.diff")"
+}
+
+# Opens the settings with the given environment, presses Save, confirms the
+# success box and waits for the program's end.
+save_with_dialog() {
+    local settings=$1 what=$2 screenshot=${3:-}
+    run_with_env "$settings" "/c:1234" >"$work/dialog.txt" 2>&1 &
+    pid=$!
+    if ! wait_for_window "Quorvane Settings" 60; then
+        fail "$what: no settings window appeared: $(cat "$work/dialog.txt")"
+        return
+    fi
+    sleep 2
+    [[ -n "$screenshot" ]] && keep_screenshot "$screenshot"
+    # Focus starts in the art box; backwards from there is the last button,
+    # Save. Without a window manager the window gets the keyboard only when
+    # asked to.
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key shift+Tab
+    sleep 0.3
+    xdotool key space
+    if wait_for_window "Success" 30; then
+        sleep 0.5
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        xdotool key Return
+    else
+        fail "$what: no success box after Save"
+    fi
+    wait_for_end 20
+    [[ "$status" == 0 ]] && pass "$what: the dialog ends with 0 after Save" || fail "$what: the dialog: $status"
+    [[ -n "$pid" ]] && { kill "$pid"; pid=""; }
+}
+
+# APPDATA names a folder with letters from outside any one ANSI code page,
+# as a user name may have them.
+appdata_name='Zoë Ærøskøbing Дарья'
+mkdir -p "$user_home/$appdata_name"
+save_with_dialog "set APPDATA=C:\\users\\$(id -un)\\$appdata_name&& " "APPDATA" wine-dialog.png
+check_settings_file "$user_home/$appdata_name/quorvane/config.json" "APPDATA"
+
+# Without APPDATA the folder stands in the home folder, here also one with
+# non-ASCII letters.
+home_name='Jürgen 王 Σίμος'
+mkdir -p "$drive_c/users/$home_name"
+save_with_dialog "set APPDATA=&& set USERPROFILE=C:\\users\\$home_name&& " "no APPDATA"
+check_settings_file "$drive_c/users/$home_name/quorvane/config.json" "no APPDATA"
+[[ -e "$drive_c/users/$home_name/.config" ]] && fail "no APPDATA: a .config folder was made"
+
+[[ $failures -eq 0 ]]
