@@ -3,8 +3,9 @@
 # on an X display and a Wine prefix of its own: "/p", the full-screen
 # screensaver (its window, monitor lines, animation and the exit on a key
 # press), the settings file that the dialog's Save writes under APPDATA
-# (CR LF, the exact layout, a folder name with non-ASCII letters) and the
-# fallback to the home folder when APPDATA is not set.
+# (CR LF, the exact layout, a folder name with non-ASCII letters), the
+# fallback to the home folder when APPDATA is not set, and the lookup of
+# installed fonts by family name in the registry.
 # Screenshots of the screensaver and the dialog are kept in
 # $QUORVANE_WINE_SHOTS when that names a folder.
 set -uo pipefail
@@ -15,7 +16,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 triplet=x86_64-w64-mingw32
-for tool in wine wineserver xdotool xdpyinfo xwininfo xprop import "$triplet-gcc-posix"; do
+for tool in wine wineserver xdotool xdpyinfo xwininfo xprop import "$triplet-gcc-posix" "$triplet-g++-posix"; do
     command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 [[ -f "$(dirname "$scr")/assets/font.ttf" ]] || { echo "needs assets/font.ttf beside $scr"; exit 1; }
@@ -221,5 +222,32 @@ mkdir -p "$drive_c/users/$home_name"
 save_with_dialog "set APPDATA=&& set USERPROFILE=C:\\users\\$home_name&& " "no APPDATA"
 check_settings_file "$drive_c/users/$home_name/quorvane/config.json" "no APPDATA"
 [[ -e "$drive_c/users/$home_name/.config" ]] && fail "no APPDATA: a .config folder was made"
+
+# ---------------------------------------------------------------- fonts
+
+"$triplet-g++-posix" -std=c++20 -O1 -municode -static -I"$root/src" -o "$work/font_lookup_probe.exe" \
+    "$root/tests/windows/font_lookup_probe.cpp" "$root/src/platform/font_lookup.cpp" \
+    || { echo "cannot build the font lookup probe"; exit 1; }
+# Fonts installed for all users stand in the registry by bare file name
+# (one entry may name several faces of a collection), a user's own fonts by
+# full path. Wine lists the machine's fonts by full path too.
+fonts_key='SOFTWARE\Microsoft\Windows NT\CurrentVersion\Fonts'
+cp /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$drive_c/windows/Fonts/qvtest.ttf"
+wine reg add "HKLM\\$fonts_key" /v 'Quorvane Alpha & Quorvane Beta Regular (TrueType)' /t REG_SZ /d qvtest.ttf /f >/dev/null
+wine reg add "HKCU\\$fonts_key" /v 'Quorvane User Mono (TrueType)' /t REG_SZ /d 'C:\windows\Fonts\qvtest.ttf' /f >/dev/null
+dejavu='Z:\usr\share\fonts\truetype\dejavu'
+while IFS='|' read -r family expected; do
+    answer=$(wine "$work/font_lookup_probe.exe" "$family" | tr -d '\r')
+    [[ "$answer" == "$family -> $expected" ]] && pass "font lookup: $answer" \
+        || fail "font lookup: \"$answer\", expected \"$family -> $expected\""
+done <<EOF
+DejaVu Sans Mono|$dejavu\\DejaVuSansMono.ttf #0
+dejavusansmono|$dejavu\\DejaVuSansMono.ttf #0
+DejaVu Sans|$dejavu\\DejaVuSans.ttf #0
+Quorvane Alpha|C:\\windows\\Fonts\\qvtest.ttf #0
+quorvane beta|C:\\windows\\Fonts\\qvtest.ttf #1
+Quorvane User Mono|C:\\windows\\Fonts\\qvtest.ttf #0
+No Such Family|none
+EOF
 
 [[ $failures -eq 0 ]]
