@@ -4,15 +4,12 @@
 # start without any display.
 set -uo pipefail
 program="$1"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 [[ -n "${DISPLAY:-}" ]] || { echo "needs an X display"; exit 1; }
 home=$(mktemp -d)
 trap 'rm -rf "$home"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null' EXIT
-screen_w=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1]}')
-screen_h=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[2]}')
+read_screen_size
 # SDL marks a window borderless through the Motif hints only when a window
 # manager has made that atom known; without one, make it known here.
 xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0 # needs an X server started with -noreset
@@ -33,29 +30,11 @@ start_saver() {
     return 1
 }
 
-# Waits up to $1 seconds for the program to end; sets status to its exit
-# status, or "running".
-wait_for_end() {
-    status=running
-    for _ in $(seq $(($1 * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"; status=$?; pid=""; return 0
-        fi
-        sleep 0.1
-    done
-}
-
 still_running() { sleep "$1"; kill -0 "$pid" 2>/dev/null; }
 
 # The window, its geometry and the monitor lines.
 if start_saver; then
-    geometry=$(xwininfo -id "$window")
-    width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
-    height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-    [[ "$width x $height at $x,$y" == "$screen_w x $screen_h at 0,0" ]] && pass "window covers the screen" \
-        || fail "window is $width x $height at $x,$y, screen is $screen_w x $screen_h"
+    check_covers_screen "$window" screen
     xprop -id "$window" _MOTIF_WM_HINTS | grep -q "0x2, 0x0, 0x0" && pass "borderless" || fail "window has decorations: $(xprop -id "$window" _MOTIF_WM_HINTS)"
     grep -qx "Detected 1 monitor(s)" "$home/stderr.txt" && pass "monitor count logged" || fail "no monitor count line"
     grep -qx "  Monitor 1: ${screen_w}x${screen_h} at (0, 0)" "$home/stderr.txt" && pass "monitor line logged" \

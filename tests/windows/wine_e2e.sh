@@ -11,9 +11,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 scr="$(realpath "$1")"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$root/tests/support/e2e.sh"
 
 triplet=x86_64-w64-mingw32
 for tool in wine wineserver xdotool xdpyinfo xwininfo xprop import "$triplet-gcc-posix" "$triplet-g++-posix"; do
@@ -48,8 +46,7 @@ program='C:\quorvane\quorvane.scr'
 "$triplet-gcc-posix" -std=c11 -O1 -municode -o "$work/window_state.exe" "$root/tests/windows/window_state.c" \
     || { echo "cannot build the window state helper"; exit 1; }
 
-screen_w=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1]}')
-screen_h=$(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[2]}')
+read_screen_size
 
 # Runs the program through cmd, which sets the environment first: Wine sets
 # APPDATA and USERPROFILE itself, so the test sets them inside.
@@ -69,18 +66,6 @@ wait_for_window() {
         sleep 0.1
     done
     return 1
-}
-
-# Waits up to $1 seconds for the program to end; sets status to its exit
-# status, or "running".
-wait_for_end() {
-    status=running
-    for _ in $(seq $(($1 * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"; status=$?; pid=""; return 0
-        fi
-        sleep 0.1
-    done
 }
 
 screen_digest() { import -window root ppm:- 2>/dev/null | md5sum | cut -d' ' -f1; }
@@ -107,13 +92,7 @@ wine "$program" /s 2>"$work/s.txt" &
 pid=$!
 if wait_for_window Quorvane 60; then
     sleep 2
-    geometry=$(xwininfo -id "$window")
-    width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
-    height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-    [[ "$width x $height at $x,$y" == "$screen_w x $screen_h at 0,0" ]] && pass "window covers the desktop" \
-        || fail "window is $width x $height at $x,$y, the desktop is $screen_w x $screen_h"
+    check_covers_screen "$window" desktop
     hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
     [[ "$(cut -d, -f3 <<<"$hints" | tr -d ' ')" == 0x0 ]] && pass "no decorations on the X side" \
         || fail "window has decorations: $hints"
