@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "renderer/ansi_renderer.hpp"
-#include "renderer/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quorvane {
 namespace {

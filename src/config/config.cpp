@@ -12,6 +12,8 @@
 #include <optional>
 #include <system_error>
 
+#include "common/utf8.hpp"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -43,59 +45,14 @@ constexpr std::string_view KEY_TARGET_FPS = "target_fps";
 
 // ---------------------------------------------------------------- UTF-8
 
-// Decodes the code point at `pos` and advances `pos`; no value for bytes that
-// are not well-formed UTF-8 (overlong forms, surrogates and values above
-// U+10FFFF included).
-std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - pos < length) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + i);
-        if ((next & 0xC0u) != 0x80u) {
-            return std::nullopt;
-        }
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    pos += length;
-    return code;
-}
-
 // Offset of the first byte that is not part of well-formed UTF-8.
 std::optional<std::size_t> find_invalid_utf8(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        if (!decode_utf8(text, pos)) {
-            return start;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Decoded decoded = utf8::decode(text, pos);
+        if (!decoded.valid) {
+            return pos;
         }
+        pos += decoded.length;
     }
     return std::nullopt;
 }
@@ -116,11 +73,13 @@ void append_json_string(std::string& out, std::string_view text, std::string_vie
     out += '"';
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const auto code = decode_utf8(text, pos);
-        if (!code) {
+        const utf8::Decoded decoded = utf8::decode(text, pos);
+        if (!decoded.valid) {
             throw ConfigError(std::string(what) + " is not valid UTF-8");
         }
-        switch (*code) {
+        pos += decoded.length;
+        const char32_t code = decoded.code_point;
+        switch (code) {
             case U'"': out += "\\\""; break;
             case U'\\': out += "\\\\"; break;
             case U'\b': out += "\\b"; break;
@@ -129,12 +88,12 @@ void append_json_string(std::string& out, std::string_view text, std::string_vie
             case U'\r': out += "\\r"; break;
             case U'\t': out += "\\t"; break;
             default:
-                if (*code >= 0x20 && *code <= 0x7E) {
-                    out += static_cast<char>(*code);
-                } else if (*code <= 0xFFFF) {
-                    append_unicode_escape(out, *code);
+                if (code >= 0x20 && code <= 0x7E) {
+                    out += static_cast<char>(code);
+                } else if (code <= 0xFFFF) {
+                    append_unicode_escape(out, code);
                 } else {
-                    const char32_t offset = *code - 0x10000;
+                    const char32_t offset = code - 0x10000;
                     append_unicode_escape(out, 0xD800 + (offset >> 10));
                     append_unicode_escape(out, 0xDC00 + (offset & 0x3FF));
                 }

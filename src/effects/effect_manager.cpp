@@ -66,8 +66,7 @@ void EffectManager::switch_to_next_effect() {
         std::lock_guard lock(_state->_preload_lock);
         if (_state->_next_iterator) {
             _state->_current_index = *_state->_next_index;
-            _current_iterator = std::move(_state->_next_iterator);
-            _state->_next_iterator.reset();
+            _current_iterator = std::move(_state->_next_iterator);  // leaves nothing prepared
             _state->_next_index.reset();
         }
     }

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "renderer/ansi_renderer.hpp"
-#include "renderer/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quorvane {
 namespace {

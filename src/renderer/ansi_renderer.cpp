@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "renderer/embedded_font.hpp"
-#include "renderer/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quorvane {
 namespace {
@@ -84,10 +84,7 @@ ANSIRenderer::ANSIRenderer(int requested_size, RGB background, const FontSources
     }
     _bg_tile.reset(SDL_CreateRGBSurfaceWithFormat(0, char_width, char_height, 32, SDL_PIXELFORMAT_RGB888));
     if (!_bg_tile) throw sdl_failure("Cannot create the background tile");
-    const RGB tile = background_color.clamped();
-    SDL_FillRect(_bg_tile.get(), nullptr,
-                 SDL_MapRGB(_bg_tile->format, static_cast<Uint8>(tile.r), static_cast<Uint8>(tile.g),
-                            static_cast<Uint8>(tile.b)));
+    SDL_FillRect(_bg_tile.get(), nullptr, map_colour(_bg_tile->format, background_color));
 }
 
 FontPtr ANSIRenderer::_get_monospace_font(int size, const FontSources& sources) {
@@ -161,9 +158,9 @@ std::optional<std::pair<int, int>> ANSIRenderer::_cell_origin(const Cell& cell, 
 
 namespace {
 
-void draw_all(SDL_Surface* surface, std::span<const Blit> blits) {
+SDL_Surface& drawing_target(SDL_Surface* surface) {
     if (surface == nullptr) throw std::invalid_argument("No surface to draw on");
-    blit_all(*surface, blits);
+    return *surface;
 }
 
 }  // namespace
@@ -217,10 +214,7 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
     // Every clear lands before any glyph it could touch, so a glyph reaching
     // into a neighbour that is cleared in the same frame stays whole. Both
     // lists are in row-major order, as blit_layers needs for its one sweep.
-    if (!_clear_list.empty() || !_draw_list.empty()) {
-        if (surface == nullptr) throw std::invalid_argument("No surface to draw on");
-        blit_layers(*surface, _clear_list, _draw_list);
-    }
+    if (!_clear_list.empty() || !_draw_list.empty()) blit_layers(drawing_target(surface), _clear_list, _draw_list);
     return curr;
 }
 
@@ -236,7 +230,7 @@ void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, in
             _draw_list.push_back({glyph.image.get(), glyph.ink, origin->first, origin->second});
         }
     }
-    if (!_draw_list.empty()) draw_all(surface, _draw_list);
+    if (!_draw_list.empty()) blit_all(drawing_target(surface), _draw_list);
 }
 
 std::pair<int, int> ANSIRenderer::calculate_text_dimensions(std::string_view text) const {

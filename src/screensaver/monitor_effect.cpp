@@ -3,12 +3,6 @@
 #include <ostream>
 
 namespace quorvane {
-namespace {
-
-// Whole cells that fit; a cell size of 0 (no usable font metrics) fits none.
-int cells_across(int pixels, int cell_pixels) { return cell_pixels > 0 ? pixels / cell_pixels : 0; }
-
-}  // namespace
 
 MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_config,
                              ANSIRenderer& shared_renderer, std::pair<int, int> virtual_origin,
@@ -18,8 +12,9 @@ MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_
       renderer(shared_renderer),
       offset_x(monitor_rect.x - virtual_origin.first),
       offset_y(monitor_rect.y - virtual_origin.second),
-      canvas_width(cells_across(monitor_rect.width, shared_renderer.char_width)),
-      canvas_height(cells_across(monitor_rect.height, shared_renderer.char_height)),
+      // The renderer guarantees a cell of at least one pixel.
+      canvas_width(monitor_rect.width / shared_renderer.char_width),
+      canvas_height(monitor_rect.height / shared_renderer.char_height),
       effect_manager(run_config.ascii_art, run_config.enabled_effects, canvas_width, canvas_height,
                      start_index, std::move(builder)) {}
 

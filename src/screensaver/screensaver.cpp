@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string>
 
+#include "renderer/sdl_handles.hpp"
+
 namespace quorvane {
 namespace {
 
@@ -15,11 +17,6 @@ constexpr const char* window_caption = "Quorvane";
 
 [[noreturn]] void throw_sdl_error(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
-}
-
-Uint32 to_pixel(const SDL_PixelFormat* format, RGB colour) {
-    const RGB c = colour.clamped();
-    return SDL_MapRGB(format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b));
 }
 
 void start_display_library() {
@@ -100,7 +97,7 @@ void Screensaver::run(bool fullscreen) {
         const auto window_size = _init_display(fullscreen);
         _build_slots(fullscreen, window_size);
         running = true;
-        SDL_FillRect(screen, nullptr, to_pixel(screen->format, config.background_color));
+        SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
         while (running) {
             if (!_handle_events()) {
                 running = false;

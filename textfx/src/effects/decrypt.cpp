@@ -57,7 +57,7 @@ public:
         const auto count = static_cast<double>(stage.art_count());
         _typing_per_tick = std::max(
             _config.typing_per_tick,
-            static_cast<int>(std::ceil(count / (_config.longest_typing_seconds * TICK_RATE * _config.typing_chance))));
+            static_cast<int>(std::ceil(count / (ticks(_config.longest_typing_seconds) * _config.typing_chance))));
     }
 
 private:

@@ -44,7 +44,7 @@ public:
         set_final_gradient(_config.final_gradient, _config.final_direction);
         const auto count = static_cast<double>(stage.art_count());
         const double mean_per_tick = _config.release_chance * (1 + _config.most_per_release) / 2.0;
-        _release_scale = std::max(1.0, count / (_config.longest_release_seconds * TICK_RATE * mean_per_tick));
+        _release_scale = std::max(1.0, count / (ticks(_config.longest_release_seconds) * mean_per_tick));
     }
 
 private:

@@ -89,7 +89,7 @@ double Effect::fade_out_art(const ArtFadeOut& fade) {
         stage.on(character, Event::scene_complete, scene.get(), SetVisible{false});
         stage.activate_scene(character, std::move(scene));
     }
-    return static_cast<double>(longest) / TICK_RATE;
+    return seconds(longest);
 }
 
 std::vector<Character*> Effect::art_characters() {

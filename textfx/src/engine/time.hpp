@@ -24,6 +24,9 @@ inline constexpr double TICK_RATE = TICKS_PER_SECOND;
     return seconds <= 0.0 ? 0 : ticks(seconds);
 }
 
+// The duration of a number of ticks.
+[[nodiscard]] constexpr double seconds(int tick_count) { return tick_count / TICK_RATE; }
+
 // A rate per second (cells travelled, events expected) as the amount per tick.
 [[nodiscard]] constexpr double per_tick(double per_second) { return per_second / TICK_RATE; }
 

@@ -11,10 +11,12 @@ inline constexpr char32_t replacement_character = U'\uFFFD';
 struct Decoded {
     char32_t code_point;
     std::size_t length;  // bytes consumed, at least 1
+    bool valid = true;   // false where the bytes are not well-formed UTF-8
 };
 
 // Decodes the code point that starts at text[pos] (pos < text.size()). A byte
-// sequence that is not valid UTF-8 yields U+FFFD and consumes its longest
+// sequence that is not well-formed UTF-8 (overlong forms, surrogates and
+// values above U+10FFFF included) is marked invalid and yields U+FFFD and consumes its longest
 // valid-looking prefix (at least one byte), so every fault costs exactly one
 // character and decoding always moves forward.
 [[nodiscard]] constexpr Decoded decode(std::string_view text, std::size_t pos) noexcept {
@@ -41,17 +43,17 @@ struct Decoded {
         if (lead == 0xF0) second_min = 0x90;  // no overlong forms
         if (lead == 0xF4) second_max = 0x8F;  // nothing above U+10FFFF
     } else {
-        return {replacement_character, 1};
+        return {replacement_character, 1, false};
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (pos + i >= text.size()) {
-            return {replacement_character, i};
+            return {replacement_character, i, false};
         }
         const unsigned char next = byte(pos + i);
         const unsigned char min = i == 1 ? second_min : 0x80;
         const unsigned char max = i == 1 ? second_max : 0xBF;
         if (next < min || next > max) {
-            return {replacement_character, i};
+            return {replacement_character, i, false};
         }
         value = (value << 6) | (next & 0x3Fu);
     }
