@@ -19,9 +19,17 @@ struct Entry {
 };
 
 constexpr std::array ENTRIES = {
+    Entry{"Beams", &make_beams},
+    Entry{"ColorShift", &make_color_shift},
     Entry{"Decrypt", &make_decrypt},
+    Entry{"Highlight", &make_highlight},
     Entry{"Matrix", &make_matrix},
+    Entry{"Print", &make_print},
     Entry{"Rain", &make_rain},
+    Entry{"RandomSequence", &make_random_sequence},
+    Entry{"Sweep", &make_sweep},
+    Entry{"Waves", &make_waves},
+    Entry{"Wipe", &make_wipe},
 };
 
 constexpr auto NAMES = [] {

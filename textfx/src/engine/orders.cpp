@@ -9,33 +9,49 @@
 
 namespace textfx {
 
-std::vector<Group> group_characters(std::span<Character* const> characters, Grouping grouping, Cell centre,
-                                    bool serpentine) {
-    auto key = [&](const Character& c) {
-        const int column = c.home.column, row = c.home.row;
-        switch (grouping) {
-        case Grouping::rows_top_to_bottom: return row;
-        case Grouping::rows_bottom_to_top: return -row;
-        case Grouping::columns_left_to_right: return column;
-        case Grouping::columns_right_to_left: return -column;
-        case Grouping::diagonals_top_left_to_bottom_right: return column + row;
-        case Grouping::diagonals_bottom_right_to_top_left: return -(column + row);
-        case Grouping::diagonals_top_right_to_bottom_left: return row - column;
-        case Grouping::diagonals_bottom_left_to_top_right: return column - row;
-        case Grouping::centre_to_outside: return std::abs(column - centre.column) + std::abs(row - centre.row);
-        case Grouping::outside_to_centre: return -(std::abs(column - centre.column) + std::abs(row - centre.row));
-        }
-        return 0;
-    };
-    std::map<int, Group> by_key;
-    for (Character* character : characters) by_key[key(*character)].push_back(character);
-    std::vector<Group> groups;
+namespace {
+
+int group_key(Cell cell, Grouping grouping, Cell centre) {
+    const int column = cell.column, row = cell.row;
+    switch (grouping) {
+    case Grouping::rows_top_to_bottom: return row;
+    case Grouping::rows_bottom_to_top: return -row;
+    case Grouping::columns_left_to_right: return column;
+    case Grouping::columns_right_to_left: return -column;
+    case Grouping::diagonals_top_left_to_bottom_right: return column + row;
+    case Grouping::diagonals_bottom_right_to_top_left: return -(column + row);
+    case Grouping::diagonals_top_right_to_bottom_left: return row - column;
+    case Grouping::diagonals_bottom_left_to_top_right: return column - row;
+    case Grouping::centre_to_outside: return std::abs(column - centre.column) + std::abs(row - centre.row);
+    case Grouping::outside_to_centre: return -(std::abs(column - centre.column) + std::abs(row - centre.row));
+    }
+    return 0;
+}
+
+template <class Item, class CellOf>
+std::vector<std::vector<Item>> group_by_key(std::span<Item const> items, CellOf cell_of, Grouping grouping,
+                                            Cell centre, bool serpentine) {
+    std::map<int, std::vector<Item>> by_key;
+    for (const Item& item : items) by_key[group_key(cell_of(item), grouping, centre)].push_back(item);
+    std::vector<std::vector<Item>> groups;
     groups.reserve(by_key.size());
-    for (auto& [k, group] : by_key) groups.push_back(std::move(group));
+    for (auto& [key, group] : by_key) groups.push_back(std::move(group));
     if (serpentine) {
         for (std::size_t i = 1; i < groups.size(); i += 2) std::reverse(groups[i].begin(), groups[i].end());
     }
     return groups;
+}
+
+}  // namespace
+
+std::vector<Group> group_characters(std::span<Character* const> characters, Grouping grouping, Cell centre,
+                                    bool serpentine) {
+    return group_by_key(characters, [](const Character* c) { return c->home; }, grouping, centre, serpentine);
+}
+
+std::vector<std::vector<Cell>> group_cells(std::span<const Cell> cells, Grouping grouping, Cell centre,
+                                           bool serpentine) {
+    return group_by_key(cells, [](Cell c) { return c; }, grouping, centre, serpentine);
 }
 
 namespace {

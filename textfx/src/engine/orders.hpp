@@ -38,6 +38,10 @@ using Group = std::vector<Character*>;
 [[nodiscard]] std::vector<Group> group_characters(std::span<Character* const> characters, Grouping grouping,
                                                   Cell centre = {}, bool serpentine = false);
 
+// Cells grouped the same way, within a group in the order given.
+[[nodiscard]] std::vector<std::vector<Cell>> group_cells(std::span<const Cell> cells, Grouping grouping,
+                                                         Cell centre = {}, bool serpentine = false);
+
 // The cells of `area` in the order a spanning tree grown from `start` links
 // them: Prim's algorithm (a spreading, fuse-like front) or a recursive
 // backtracker (long winding corridors).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/random.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -32,6 +33,13 @@ Scene& Scene::add_colours(std::span<const Colour> colours, double seconds_per_fr
 std::size_t Scene::frame_at_tick(int tick) const {
     const auto end = std::upper_bound(_frame_end.begin(), _frame_end.end(), tick);
     return std::min(static_cast<std::size_t>(end - _frame_end.begin()), _frames.size() - 1);
+}
+
+char32_t frame_symbol(const Scene& scene, std::size_t index, char32_t own, Random& random) {
+    const char32_t symbol = scene.frames()[index].symbol;
+    if (symbol == OWN_SYMBOL) return own;
+    if (symbol == RANDOM_SYMBOL) return scene.pool.empty() ? own : random.pick(scene.pool);
+    return symbol;
 }
 
 std::size_t Animation::start(std::shared_ptr<const Scene> scene) {

@@ -15,6 +15,8 @@
 
 namespace textfx {
 
+class Random;
+
 // Frame symbols with a meaning of their own.
 inline constexpr char32_t OWN_SYMBOL = 0;     // the character's own symbol
 inline constexpr char32_t RANDOM_SYMBOL = 1;  // drawn from the scene's pool whenever the frame starts
@@ -59,6 +61,10 @@ private:
     std::vector<int> _frame_end;  // cumulative ticks at the end of each frame
     int _total_ticks = 0;
 };
+
+// The symbol frame `index` of `scene` shows on something whose own symbol is
+// `own` (random symbols are drawn anew each time).
+[[nodiscard]] char32_t frame_symbol(const Scene& scene, std::size_t index, char32_t own, Random& random);
 
 // What happened during one tick of an animation.
 struct AnimationStep {

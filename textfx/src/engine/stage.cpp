@@ -56,14 +56,7 @@ void Stage::on(Character& character, Event event, const void* source, Action act
 }
 
 void Stage::show_frame(Character& character, const Scene& scene, std::size_t index) {
-    const SceneFrame& frame = scene.frames()[index];
-    char32_t symbol = frame.symbol;
-    if (symbol == OWN_SYMBOL) {
-        symbol = character.symbol;
-    } else if (symbol == RANDOM_SYMBOL) {
-        symbol = scene.pool.empty() ? character.symbol : _random.pick(scene.pool);
-    }
-    character.look = {symbol, frame.colour};
+    character.look = {frame_symbol(scene, index, character.symbol, _random), scene.frames()[index].colour};
 }
 
 void Stage::tick() {

@@ -1,0 +1,183 @@
+// Beams: the banner fades into a dark canvas crossed by streaking beams of
+// light, thin bars racing along rows and columns that leave the glyphs they
+// pass lit dimly in their final colours; when every row and column has been
+// swept, a diagonal wipe brightens the whole banner to full colour.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "effects/effects.hpp"
+#include "engine/canvas_cells.hpp"
+#include "engine/orders.hpp"
+#include "engine/scene_cache.hpp"
+#include "engine/time.hpp"
+
+namespace textfx {
+
+namespace {
+
+struct BeamsConfig {
+    std::array<char32_t, 3> row_symbols = {U'▂', U'▁', U'_'};
+    std::array<char32_t, 4> column_symbols = {U'▌', U'▍', U'▎', U'▏'};
+    Gradient beam_gradient{{"ffffff"_hex, "00D1FF"_hex, "8A008A"_hex}, {2, 6}};
+    double beam_seconds_per_colour = 2.0 / 60.0;
+    Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "ffffff"_hex}, 12};
+    Direction final_direction = Direction::vertical;
+    // Glyphs a beam has passed glow at this share of their final lightness.
+    double dim = 0.3;
+    int dim_colours = 11;
+    double dim_seconds_per_colour = 2.0 / 60.0;
+    // Every `beam_delay` 1 to `most_beams` rows or columns start a beam.
+    double beam_delay_seconds = 6.0 / 60.0;
+    int most_beams = 5;
+    // Cells a beam crosses per second (1.5...6 and 0.9...1.5 cells a tick at
+    // 60 ticks a second).
+    double row_speed_low = 90.0, row_speed_high = 360.0;
+    double column_speed_low = 54.0, column_speed_high = 90.0;
+    // The closing wipe: diagonals of the banner brightened per second.
+    double wipe_diagonals_per_second = 180.0;
+    int brighten_colours = 11;
+    double brighten_seconds_per_colour = 4.0 / 60.0;
+    // The banner fades into the dark as the first beams start.
+    int exit_colours = 8;
+    double exit_seconds_per_colour = 1.0 / 30.0;
+    double exit_most_delay_seconds = 0.4;
+};
+
+// One row or column that a beam walks, cell by cell.
+struct Beam {
+    bool row = true;
+    int line = 0;       // the row or column
+    bool reversed = false;
+    double cells_per_tick = 1.0;
+    double due = 0.0;   // cells owed to the beam's speed
+    int walked = 0;
+};
+
+class Beams final : public Effect {
+public:
+    explicit Beams(const EffectInput& input) : Effect(input), _cells(stage, layout.canvas(), random) {
+        set_final_gradient(_config.final_gradient, _config.final_direction);
+        for (int row = 0; row < layout.rows(); ++row) _waiting.push_back(beam(true, row));
+        for (int column = 0; column < layout.columns(); ++column) _waiting.push_back(beam(false, column));
+        random.shuffle(_waiting);
+    }
+
+private:
+    Beam beam(bool row, int line) {
+        const double speed = row ? random.real(_config.row_speed_low, _config.row_speed_high)
+                                 : random.real(_config.column_speed_low, _config.column_speed_high);
+        return {.row = row, .line = line, .reversed = random.chance(0.5), .cells_per_tick = per_tick(speed)};
+    }
+
+    void start() override {
+        fade_out_art({.to = BLACK,
+                      .colours = _config.exit_colours,
+                      .seconds_per_colour = _config.exit_seconds_per_colour,
+                      .most_delay_seconds = _config.exit_most_delay_seconds});
+    }
+
+    void update() override {
+        _cells.tick();
+        switch (_phase) {
+        case Phase::beams:
+            release();
+            for (Beam& beam : _running) walk(beam);
+            std::erase_if(_running, [this](const Beam& beam) { return beam.walked == length(beam); });
+            if (_waiting.empty() && _running.empty()) begin_wipe();
+            break;
+        case Phase::wipe:
+            _wipe_due += _wipe_per_tick;
+            for (; _wipe_due >= 1.0 && _diagonal < _diagonals.size(); _wipe_due -= 1.0) {
+                for (Character* character : _diagonals[_diagonal++]) stage.activate_scene(*character, brighten(*character));
+            }
+            if (_diagonal == _diagonals.size()) _phase = Phase::done;
+            break;
+        case Phase::done: break;
+        }
+    }
+
+    void release() {
+        if (_waiting.empty() || tick_count() < _next_release_tick) return;
+        _next_release_tick = tick_count() + ticks(_config.beam_delay_seconds);
+        for (int n = random.integer(1, _config.most_beams); n > 0 && !_waiting.empty(); --n) {
+            _running.push_back(_waiting.back());
+            _waiting.pop_back();
+        }
+    }
+
+    [[nodiscard]] int length(const Beam& beam) const { return beam.row ? layout.columns() : layout.rows(); }
+
+    void walk(Beam& beam) {
+        beam.due += beam.cells_per_tick;
+        const int end = length(beam);
+        for (; beam.due >= 1.0 && beam.walked < end; beam.due -= 1.0, ++beam.walked) {
+            const int along = beam.reversed ? end - 1 - beam.walked : beam.walked;
+            const Cell cell = beam.row ? Cell{along, beam.line} : Cell{beam.line, along};
+            _cells.play(cell, beam_scene(cell, beam.row));
+        }
+    }
+
+    // Blank cells end as empty cells whatever their colour, so they share one.
+    const std::shared_ptr<const Scene>& beam_scene(Cell cell, bool row) {
+        const Character* art = _cells.art_at(cell);
+        const Colour final_colour = art ? art->final_colour : BLACK;
+        return _scenes.get(SceneCache::key(final_colour, row ? 0 : 1), [&](Scene& scene) {
+            if (row) {
+                scene.add_gradient(_config.row_symbols, _config.beam_gradient.spectrum(), _config.beam_seconds_per_colour);
+            } else {
+                scene.add_gradient(_config.column_symbols, _config.beam_gradient.spectrum(),
+                                   _config.beam_seconds_per_colour);
+            }
+            scene.add_colours(fade(final_colour, scale_lightness(final_colour, _config.dim), _config.dim_colours),
+                              _config.dim_seconds_per_colour);
+        });
+    }
+
+    const std::shared_ptr<const Scene>& brighten(const Character& character) {
+        const Colour final_colour = character.final_colour;
+        return _scenes.get(SceneCache::key(final_colour, 2), [&](Scene& scene) {
+            scene.add_colours(fade(scale_lightness(final_colour, _config.dim), final_colour, _config.brighten_colours),
+                              _config.brighten_seconds_per_colour);
+        });
+    }
+
+    void begin_wipe() {
+        _phase = Phase::wipe;
+        const auto all = art_characters();
+        _diagonals = group_characters(all, Grouping::diagonals_top_left_to_bottom_right);
+        _wipe_per_tick = per_tick(_config.wipe_diagonals_per_second);
+        _wipe_due = 1.0;
+    }
+
+    void draw_backdrop(Canvas& canvas) const override { _cells.draw(canvas); }
+
+    void finish_now() override {
+        _cells.clear();
+        _phase = Phase::done;
+        Effect::finish_now();
+    }
+
+    [[nodiscard]] bool pending() const override { return _phase != Phase::done || _cells.active(); }
+
+    enum class Phase { beams, wipe, done };
+
+    BeamsConfig _config;
+    CanvasCells _cells;
+    SceneCache _scenes;
+    Phase _phase = Phase::beams;
+    std::vector<Beam> _waiting;
+    std::vector<Beam> _running;
+    int _next_release_tick = 0;
+    std::vector<Group> _diagonals;
+    std::size_t _diagonal = 0;
+    double _wipe_per_tick = 0.0;
+    double _wipe_due = 0.0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> make_beams(const EffectInput& input) { return std::make_unique<Beams>(input); }
+
+}  // namespace textfx

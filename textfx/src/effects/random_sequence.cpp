@@ -1,0 +1,86 @@
+// RandomSequence: the banner dissolves cell by cell into the background,
+// then materialises again cell by cell in random order, each cell fading up
+// out of the background into its gradient colour.
+
+#include <memory>
+#include <vector>
+
+#include "effects/effects.hpp"
+#include "engine/scene_cache.hpp"
+#include "engine/time.hpp"
+
+namespace textfx {
+
+namespace {
+
+struct RandomSequenceConfig {
+    Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "FFFFFF"_hex}, 12};
+    Direction final_direction = Direction::vertical;
+    Colour background = BLACK;
+    // The share of the glyphs that appear per second: the catalogue's 0.007
+    // per tick at 60 ticks a second (0.42) shows the whole banner in 2.4 s;
+    // a little slower, the build-up can be followed.
+    double share_per_second = 0.3;
+    int fade_colours = 8;
+    double seconds_per_colour = 8.0 / 60.0;
+    // The banner first dissolves in random order too.
+    int exit_colours = 8;
+    double exit_seconds_per_colour = 1.0 / 30.0;
+    double exit_most_delay_seconds = 1.0;
+};
+
+class RandomSequence final : public Effect {
+public:
+    explicit RandomSequence(const EffectInput& input) : Effect(input) {
+        set_final_gradient(_config.final_gradient, _config.final_direction);
+    }
+
+private:
+    void start() override {
+        const double gone = fade_out_art({.to = _config.background,
+                                          .colours = _config.exit_colours,
+                                          .seconds_per_colour = _config.exit_seconds_per_colour,
+                                          .most_delay_seconds = _config.exit_most_delay_seconds});
+        _reveal_from_tick = ticks(gone);
+        _order = art_characters();
+        random.shuffle(_order);
+        _per_tick = per_tick(_config.share_per_second * static_cast<double>(_order.size()));
+    }
+
+    void update() override {
+        if (tick_count() < _reveal_from_tick) return;
+        _due += _per_tick;
+        while (_due >= 1.0 && _next < _order.size()) {
+            _due -= 1.0;
+            appear(*_order[_next++]);
+        }
+    }
+
+    void appear(Character& character) {
+        const auto& scene = _scenes.get(SceneCache::key(character.final_colour), [&](Scene& s) {
+            s.add_colours(fade(_config.background, character.final_colour, _config.fade_colours),
+                          _config.seconds_per_colour);
+        });
+        character.hooks.clear();
+        character.visible = true;
+        stage.activate_scene(character, scene);
+    }
+
+    [[nodiscard]] bool pending() const override { return _next < _order.size(); }
+
+    RandomSequenceConfig _config;
+    int _reveal_from_tick = 0;
+    std::vector<Character*> _order;
+    double _per_tick = 0.0;
+    double _due = 1.0;  // the first glyph appears at once
+    std::size_t _next = 0;
+    SceneCache _scenes;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> make_random_sequence(const EffectInput& input) {
+    return std::make_unique<RandomSequence>(input);
+}
+
+}  // namespace textfx
