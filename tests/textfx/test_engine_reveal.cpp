@@ -104,6 +104,9 @@ TEST(CanvasCells, PlaysScenesOnArtAndBlankCellsAlike) {
     EXPECT_EQ(cells.art_at({0, 0})->symbol, U'a');
     EXPECT_EQ(cells.art_at({1, 0}), nullptr);
     EXPECT_EQ(cells.art_at({7, 7}), nullptr);
+    stage.art(0).final_colour = "123456"_hex;
+    EXPECT_EQ(cells.final_colour({0, 0}), "123456"_hex);
+    EXPECT_EQ(cells.final_colour({1, 0}), BLACK);
 
     auto flash = std::make_shared<Scene>();
     flash->add(U'#', WHITE, seconds(2)).add(OWN_SYMBOL, "808080"_hex, seconds(1));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
-#include "engine/canvas_cells.hpp"
+#include "engine/canvas_effect.hpp"
 #include "engine/orders.hpp"
 #include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
@@ -55,9 +55,9 @@ struct Beam {
     int walked = 0;
 };
 
-class Beams final : public Effect {
+class Beams final : public CanvasEffect {
 public:
-    explicit Beams(const EffectInput& input) : Effect(input), _cells(stage, layout.canvas(), random) {
+    explicit Beams(const EffectInput& input) : CanvasEffect(input) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
         for (int row = 0; row < layout.rows(); ++row) _waiting.push_back(beam(true, row));
         for (int column = 0; column < layout.columns(); ++column) _waiting.push_back(beam(false, column));
@@ -79,7 +79,7 @@ private:
     }
 
     void update() override {
-        _cells.tick();
+        cells.tick();
         switch (_phase) {
         case Phase::beams:
             release();
@@ -115,14 +115,12 @@ private:
         for (; beam.due >= 1.0 && beam.walked < end; beam.due -= 1.0, ++beam.walked) {
             const int along = beam.reversed ? end - 1 - beam.walked : beam.walked;
             const Cell cell = beam.row ? Cell{along, beam.line} : Cell{beam.line, along};
-            _cells.play(cell, beam_scene(cell, beam.row));
+            cells.play(cell, beam_scene(cell, beam.row));
         }
     }
 
-    // Blank cells end as empty cells whatever their colour, so they share one.
     const std::shared_ptr<const Scene>& beam_scene(Cell cell, bool row) {
-        const Character* art = _cells.art_at(cell);
-        const Colour final_colour = art ? art->final_colour : BLACK;
+        const Colour final_colour = cells.final_colour(cell);
         return _scenes.get(SceneCache::key(final_colour, row ? 0 : 1), [&](Scene& scene) {
             if (row) {
                 scene.add_gradient(_config.row_symbols, _config.beam_gradient.spectrum(), _config.beam_seconds_per_colour);
@@ -151,20 +149,11 @@ private:
         _wipe_due = 1.0;
     }
 
-    void draw_backdrop(Canvas& canvas) const override { _cells.draw(canvas); }
-
-    void finish_now() override {
-        _cells.clear();
-        _phase = Phase::done;
-        Effect::finish_now();
-    }
-
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done || _cells.active(); }
+    [[nodiscard]] bool pending() const override { return _phase != Phase::done || cells.active(); }
 
     enum class Phase { beams, wipe, done };
 
     BeamsConfig _config;
-    CanvasCells _cells;
     SceneCache _scenes;
     Phase _phase = Phase::beams;
     std::vector<Beam> _waiting;

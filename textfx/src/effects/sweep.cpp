@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
-#include "engine/canvas_cells.hpp"
+#include "engine/canvas_effect.hpp"
 #include "engine/eased_groups.hpp"
 #include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
@@ -35,26 +35,25 @@ struct SweepConfig {
     int shimmer_variants = 16;
 };
 
-class Sweep final : public Effect {
+class Sweep final : public CanvasEffect {
 public:
     explicit Sweep(const EffectInput& input)
-        : Effect(input),
-          _cells(stage, layout.canvas(), random),
+        : CanvasEffect(input),
           _sweep(groups(_config.first_direction), _config.easing, _config.sweep_seconds) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
     }
 
 private:
     std::vector<std::vector<Cell>> groups(Grouping grouping) const {
-        const auto cells = rect_cells(layout.canvas());
-        return group_cells(cells, grouping, layout.canvas().centre());
+        const auto all = rect_cells(layout.canvas());
+        return group_cells(all, grouping, layout.canvas().centre());
     }
 
     void update() override {
-        _cells.tick();
+        cells.tick();
         switch (_phase) {
         case Phase::grey:
-            _sweep.step([this](Cell cell) { _cells.play(cell, grey_scene()); });
+            _sweep.step([this](Cell cell) { cells.play(cell, grey_scene()); });
             if (_sweep.done() && !busy()) {
                 _phase = Phase::pause;
                 _resume_tick = tick_count() + ticks(_config.pause_seconds);
@@ -67,14 +66,14 @@ private:
             }
             break;
         case Phase::colour:
-            _sweep.step([this](Cell cell) { _cells.play(cell, colour_scene(cell)); });
+            _sweep.step([this](Cell cell) { cells.play(cell, colour_scene(cell)); });
             if (_sweep.done()) _phase = Phase::done;
             break;
         case Phase::done: break;
         }
     }
 
-    [[nodiscard]] bool busy() const { return stage.has_active() || _cells.active(); }
+    [[nodiscard]] bool busy() const { return stage.has_active() || cells.active(); }
 
     const std::shared_ptr<const Scene>& grey_scene() {
         const int variant = static_cast<int>(random.below(static_cast<std::uint64_t>(_config.shimmer_variants)));
@@ -86,10 +85,8 @@ private:
         });
     }
 
-    // Blank cells end as empty cells whatever their colour, so they share one.
     const std::shared_ptr<const Scene>& colour_scene(Cell cell) {
-        const Character* art = _cells.art_at(cell);
-        const Colour final_colour = art ? art->final_colour : BLACK;
+        const Colour final_colour = cells.final_colour(cell);
         const int variant = static_cast<int>(random.below(static_cast<std::uint64_t>(_config.shimmer_variants)));
         return _scenes.get(SceneCache::key(final_colour, variant + _config.shimmer_variants), [&](Scene& scene) {
             for (char32_t symbol : _config.shimmer) {
@@ -99,20 +96,11 @@ private:
         });
     }
 
-    void draw_backdrop(Canvas& canvas) const override { _cells.draw(canvas); }
-
-    void finish_now() override {
-        _cells.clear();
-        _phase = Phase::done;
-        Effect::finish_now();
-    }
-
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done || _cells.active(); }
+    [[nodiscard]] bool pending() const override { return _phase != Phase::done || cells.active(); }
 
     enum class Phase { grey, pause, colour, done };
 
     SweepConfig _config;
-    CanvasCells _cells;
     EasedGroups<Cell> _sweep;
     SceneCache _scenes;
     Phase _phase = Phase::grey;

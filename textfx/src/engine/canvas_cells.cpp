@@ -30,6 +30,11 @@ Character* CanvasCells::art_at(Cell cell) const {
     return art < 0 ? nullptr : &_stage.art(static_cast<std::size_t>(art));
 }
 
+Colour CanvasCells::final_colour(Cell cell) const {
+    const Character* art = art_at(cell);
+    return art ? art->final_colour : BLACK;
+}
+
 void CanvasCells::play(Cell cell, std::shared_ptr<const Scene> scene) {
     if (!_area.contains(cell) || !scene || scene->empty()) return;
     if (Character* character = art_at(cell)) {

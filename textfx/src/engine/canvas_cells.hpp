@@ -30,6 +30,10 @@ public:
     [[nodiscard]] const Rect& area() const { return _area; }
     // The art character at home in `cell`, or null for a blank cell.
     [[nodiscard]] Character* art_at(Cell cell) const;
+    // The colour the cell ends in: its art character's final colour. Blank
+    // cells end empty whatever their colour, so they all give black and can
+    // share their scenes.
+    [[nodiscard]] Colour final_colour(Cell cell) const;
 
     // Starts `scene` on the cell from its first frame, replacing whatever it
     // plays; an art character is shown. Cells off the canvas are ignored.
