@@ -40,9 +40,7 @@ struct BeamsConfig {
     int brighten_colours = 11;
     double brighten_seconds_per_colour = 4.0 / 60.0;
     // The banner fades into the dark as the first beams start.
-    int exit_colours = 8;
-    double exit_seconds_per_colour = 1.0 / 30.0;
-    double exit_most_delay_seconds = 0.4;
+    ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 0.4};
 };
 
 // One row or column that a beam walks, cell by cell.
@@ -72,10 +70,7 @@ private:
     }
 
     void start() override {
-        fade_out_art({.to = BLACK,
-                      .colours = _config.exit_colours,
-                      .seconds_per_colour = _config.exit_seconds_per_colour,
-                      .most_delay_seconds = _config.exit_most_delay_seconds});
+        fade_out_art(_config.exit);
     }
 
     void update() override {

@@ -35,10 +35,7 @@ struct PrintConfig {
     double scroll_speed = 60.0;
     EasingCurve scroll_easing = Easing::in_out_quad;
     // The banner fades away before printing starts.
-    Colour background = BLACK;
-    int exit_colours = 8;
-    double exit_seconds_per_colour = 1.0 / 30.0;
-    double exit_most_delay_seconds = 0.4;
+    ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 0.4};
 };
 
 // One line of the banner as it is typed, and the canvas row it stands on.
@@ -93,10 +90,7 @@ private:
     }
 
     void start() override {
-        const double gone = fade_out_art({.to = _config.background,
-                                          .colours = _config.exit_colours,
-                                          .seconds_per_colour = _config.exit_seconds_per_colour,
-                                          .most_delay_seconds = _config.exit_most_delay_seconds});
+        const double gone = fade_out_art(_config.exit);
         _typing_from_tick = ticks(gone);
         _per_tick = per_tick(_config.cells_per_second);
         if (_lines.empty()) _phase = Phase::done;

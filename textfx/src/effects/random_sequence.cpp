@@ -24,9 +24,7 @@ struct RandomSequenceConfig {
     int fade_colours = 8;
     double seconds_per_colour = 8.0 / 60.0;
     // The banner first dissolves in random order too.
-    int exit_colours = 8;
-    double exit_seconds_per_colour = 1.0 / 30.0;
-    double exit_most_delay_seconds = 1.0;
+    ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 1.0};
 };
 
 class RandomSequence final : public Effect {
@@ -37,10 +35,7 @@ public:
 
 private:
     void start() override {
-        const double gone = fade_out_art({.to = _config.background,
-                                          .colours = _config.exit_colours,
-                                          .seconds_per_colour = _config.exit_seconds_per_colour,
-                                          .most_delay_seconds = _config.exit_most_delay_seconds});
+        const double gone = fade_out_art(_config.exit);
         _reveal_from_tick = ticks(gone);
         _order = art_characters();
         random.shuffle(_order);
