@@ -19,9 +19,17 @@ struct Entry {
 };
 
 constexpr std::array ENTRIES = {
+    Entry{"BinaryPath", &make_binary_path},
+    Entry{"Burn", &make_burn},
     Entry{"Decrypt", &make_decrypt},
+    Entry{"ErrorCorrect", &make_error_correct},
+    Entry{"LaserEtch", &make_laser_etch},
     Entry{"Matrix", &make_matrix},
+    Entry{"Overflow", &make_overflow},
     Entry{"Rain", &make_rain},
+    Entry{"Spotlights", &make_spotlights},
+    Entry{"SynthGrid", &make_synth_grid},
+    Entry{"VHSTape", &make_vhs_tape},
 };
 
 constexpr auto NAMES = [] {

@@ -12,8 +12,16 @@ namespace textfx {
 
 using EffectFactory = std::unique_ptr<FrameSource> (*)(const EffectInput&);
 
+std::unique_ptr<FrameSource> make_binary_path(const EffectInput& input);
+std::unique_ptr<FrameSource> make_burn(const EffectInput& input);
 std::unique_ptr<FrameSource> make_decrypt(const EffectInput& input);
+std::unique_ptr<FrameSource> make_error_correct(const EffectInput& input);
+std::unique_ptr<FrameSource> make_laser_etch(const EffectInput& input);
 std::unique_ptr<FrameSource> make_matrix(const EffectInput& input);
+std::unique_ptr<FrameSource> make_overflow(const EffectInput& input);
 std::unique_ptr<FrameSource> make_rain(const EffectInput& input);
+std::unique_ptr<FrameSource> make_spotlights(const EffectInput& input);
+std::unique_ptr<FrameSource> make_synth_grid(const EffectInput& input);
+std::unique_ptr<FrameSource> make_vhs_tape(const EffectInput& input);
 
 }  // namespace textfx
