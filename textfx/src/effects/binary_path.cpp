@@ -30,7 +30,9 @@ struct BinaryPathConfig {
     double vertical_leg_share = 0.2;
     int shortest_long_leg = 10;
     int longest_horizontal_leg = 4;
-    double active_share = 0.08;
+    // 8 % of the strings in flight took nearly half a minute on the 4K
+    // canvas, where every string crosses a long way.
+    double active_share = 0.15;
     Colour flash = WHITE;
     int collapse_colours = 8;
     double collapse_seconds_per_colour = 3.0 / 60.0;
@@ -108,10 +110,13 @@ private:
         }
     }
 
-    // Alternating vertical and horizontal legs from `from` to `to`.
+    // Alternating vertical and horizontal legs from `from` to `to`. Vertical
+    // legs are kept short enough that rows and columns run out together, so
+    // the string climbs a staircase rather than cruising along the home row.
     std::vector<Waypoint> staircase(Cell from, Cell to) {
         const int longest_vertical = std::max(_config.shortest_long_leg,
                                               static_cast<int>(_config.vertical_leg_share * layout.columns()));
+        const double mean_horizontal = (1 + _config.longest_horizontal_leg) / 2.0;
         std::vector<Waypoint> legs;
         Cell at = from;
         bool vertical = true;
@@ -120,7 +125,10 @@ private:
             if (rows == 0 || columns == 0) {
                 at = to;
             } else if (vertical) {
-                at.row += (rows > 0 ? 1 : -1) * random.integer(1, std::min(std::abs(rows), longest_vertical));
+                const double steps_left = std::max(1.0, std::abs(columns) / mean_horizontal);
+                const int most = std::clamp(static_cast<int>(std::ceil(2.0 * std::abs(rows) / steps_left)), 1,
+                                            std::min(std::abs(rows), longest_vertical));
+                at.row += (rows > 0 ? 1 : -1) * random.integer(1, most);
             } else {
                 at.column += (columns > 0 ? 1 : -1) *
                              random.integer(1, std::min(std::abs(columns), _config.longest_horizontal_leg));

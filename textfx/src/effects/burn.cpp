@@ -26,8 +26,9 @@ struct BurnConfig {
     double cooling_seconds_per_colour = 4.0 / 60.0;
     Gradient final_gradient{{"00c3ff"_hex, "ffff1c"_hex}, 12};
     Direction final_direction = Direction::vertical;
-    // 2...4 ignitions per tick at 60 ticks a second.
-    double ignitions_per_second_low = 120.0, ignitions_per_second_high = 240.0;
+    // 1...2 ignitions per tick at 60 ticks a second: at 2...4 the fire ran
+    // through our banner in under two seconds, too fast to follow the fuse.
+    double ignitions_per_second_low = 60.0, ignitions_per_second_high = 120.0;
     // Large arts burn faster so that the fire never takes longer than this.
     double longest_ignition_seconds = 12.0;
     std::array<char32_t, 6> smoke = {U'.', U',', U'\'', U'`', U'#', U'*'};

@@ -57,13 +57,11 @@ public:
         for (Character* glyph : art_characters()) {
             auto [at, added] = table_of.try_emplace(glyph->final_colour.packed(), _levels.size());
             if (added) {
-                std::vector<Colour>& levels = _levels.emplace_back();
-                for (int k = 0; k + 1 < _config.light_levels; ++k) {
-                    const double brightness =
-                        _config.darkness + (1.0 - _config.darkness) * k / (_config.light_levels - 1.0);
-                    levels.push_back(scale_lightness(glyph->final_colour, brightness));
-                }
-                levels.push_back(glyph->final_colour);
+                // Dimmed by lightness, then mixed back in RGB: lightness steps
+                // in between turn the pale yellow of the gradient a saturated
+                // mustard at the beam's edge.
+                _levels.push_back(fade(scale_lightness(glyph->final_colour, _config.darkness), glyph->final_colour,
+                                       _config.light_levels));
             }
             _table.push_back(at->second);
             glyph->look.colour = _levels[at->second].front();

@@ -103,7 +103,7 @@ private:
             }
             track_band();
             jump_lines();
-            if (random.chance(per_tick(_config.static_chance * 60.0))) snow();
+            if (random.chance(per_tick(_config.static_chance * 60.0)) && !snowing()) snow();
             move_lines();
             break;
         case Phase::noise:
@@ -204,6 +204,13 @@ private:
             if (glyph->animation.active()) continue;  // static is showing
             glyph->look.colour = out ? fringe : glyph->final_colour;
         }
+    }
+
+    // Static that is already showing is not started over.
+    [[nodiscard]] bool snowing() const {
+        return std::ranges::any_of(_lines, [](const Group& line) {
+            return std::ranges::any_of(line, [](const Character* glyph) { return glyph->animation.active(); });
+        });
     }
 
     void snow() {
