@@ -12,6 +12,7 @@
 
 #include "effects/effects.hpp"
 #include "engine/orders.hpp"
+#include "engine/pace.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -179,8 +180,7 @@ private:
     }
 
     void wipe() {
-        _due += per_tick(_config.wipe_groups_per_second);
-        for (; _due >= 1.0 && _next < _diagonals.size(); _due -= 1.0) {
+        for (int n = _pace.due(_config.wipe_groups_per_second); n > 0 && _next < _diagonals.size(); --n) {
             for (Character* glyph : _diagonals[_next]) {
                 auto scene = std::make_shared<Scene>();
                 scene->add_colours(fade(scale_lightness(glyph->final_colour, _config.dim), glyph->final_colour,
@@ -211,7 +211,7 @@ private:
     std::vector<BitString> _strings;
     std::vector<Group> _diagonals;
     std::size_t _next = 0;
-    double _due = 0.0;
+    Pacer _pace;
 };
 
 }  // namespace

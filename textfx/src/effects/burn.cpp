@@ -10,6 +10,7 @@
 
 #include "effects/effects.hpp"
 #include "engine/orders.hpp"
+#include "engine/pace.hpp"
 #include "engine/time.hpp"
 #include "engine/walks.hpp"
 
@@ -63,8 +64,8 @@ private:
     }
 
     void update() override {
-        _due += per_tick(random.real(_config.ignitions_per_second_low, _config.ignitions_per_second_high)) * _speed_up;
-        for (; _due >= 1.0 && _next < _order.size(); _due -= 1.0) ignite(*_order[_next++]);
+        const double rate = random.real(_config.ignitions_per_second_low, _config.ignitions_per_second_high);
+        for (int n = _pace.due(rate * _speed_up); n > 0 && _next < _order.size(); --n) ignite(*_order[_next++]);
     }
 
     void ignite(Character& character) {
@@ -100,7 +101,7 @@ private:
     double _speed_up = 1.0;
     std::vector<Character*> _order;
     std::size_t _next = 0;
-    double _due = 0.0;
+    Pacer _pace;
     std::shared_ptr<Scene> _flames;
     std::shared_ptr<Scene> _rising;
 };

@@ -10,6 +10,7 @@
 
 #include "effects/effects.hpp"
 #include "engine/orders.hpp"
+#include "engine/pace.hpp"
 #include "engine/time.hpp"
 #include "engine/walks.hpp"
 
@@ -53,9 +54,8 @@ class LaserEtch final : public Effect {
 public:
     explicit LaserEtch(const EffectInput& input) : Effect(input), _sparks(stage, _config.spark_pool) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
-        const double per_second = std::max(_config.glyphs_per_second,
-                                           static_cast<double>(stage.art_count()) / _config.longest_etch_seconds);
-        _per_tick = per_tick(per_second);
+        _per_second = std::max(_config.glyphs_per_second,
+                               static_cast<double>(stage.art_count()) / _config.longest_etch_seconds);
     }
 
 private:
@@ -82,9 +82,8 @@ private:
 
     void update() override {
         if (tick_count() < _etch_from || _next >= _order.size()) return;
-        _due += _per_tick;
         Character* last = nullptr;
-        for (; _due >= 1.0 && _next < _order.size(); _due -= 1.0) {
+        for (int n = _pace.due(_per_second); n > 0 && _next < _order.size(); --n) {
             last = _order[_next++];
             etch(*last);
         }
@@ -146,11 +145,11 @@ private:
 
     LaserEtchConfig _config;
     CharacterPool _sparks;
-    double _per_tick = 1.0;
+    double _per_second = 1.0;
     int _etch_from = 0;
     std::vector<Character*> _order;
     std::size_t _next = 0;
-    double _due = 0.0;
+    Pacer _pace;
     Cell _tip;
     std::vector<Character*> _beam;
     std::shared_ptr<Scene> _spark_scene;

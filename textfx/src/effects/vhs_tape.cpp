@@ -13,6 +13,7 @@
 
 #include "effects/effects.hpp"
 #include "engine/orders.hpp"
+#include "engine/pace.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -231,8 +232,7 @@ private:
     }
 
     void redraw() {
-        _due += per_tick(1.0 / _config.redraw_seconds_per_line);
-        for (; _due >= 1.0 && _next < _lines.size(); _due -= 1.0) {
+        for (int n = _pace.due(1.0 / _config.redraw_seconds_per_line); n > 0 && _next < _lines.size(); --n) {
             for (Character* glyph : _lines[_next]) {
                 auto scene = std::make_shared<Scene>();
                 scene->add(_config.redraw_block, _config.redraw_flash, _config.redraw_flash_seconds);
@@ -260,7 +260,7 @@ private:
     int _slip_every = 1;
     int _band = 0;
     std::size_t _next = 0;
-    double _due = 0.0;
+    Pacer _pace;
 };
 
 }  // namespace
