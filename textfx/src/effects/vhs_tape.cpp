@@ -59,7 +59,7 @@ struct VHSTapeConfig {
 struct LineShift {
     double offset = 0.0;
     int target = 0;
-    int extent = 0;  // the farthest target of the current trip, for its colours
+    int extent = 0;  // how far out the current trip goes, for its colours
     double step = 0.0;
     int hold = 0;    // ticks a jumped line stays out
     bool jumped = false;
@@ -138,7 +138,7 @@ private:
     void send(LineShift& line, int target, double speed) {
         line.target = target;
         line.step = per_tick(speed);
-        if (target != 0) line.extent = std::max(line.extent, std::abs(target));
+        if (target != 0) line.extent = std::abs(target);
     }
 
     [[nodiscard]] bool in_band(std::size_t line) const {
@@ -191,15 +191,16 @@ private:
         }
     }
 
-    // Moves a line's glyphs to its offset; a displaced line shows the fringe
-    // colour for how far out it is.
+    // Moves a line's glyphs to its offset. A line on the move shows the
+    // fringe colour for how far out it is; one that has arrived shows its own
+    // colours again, so that only the jumps flash.
     void place(std::size_t index) {
         const LineShift& line = _shifts[index];
         const auto columns = static_cast<int>(std::lround(line.offset));
-        const bool out = columns != 0 && line.extent > 0;
+        const bool out = !line.settled() && line.extent > 0;
         const auto last = static_cast<double>(_config.fringe.size() - 1);
-        const Colour fringe =
-            _config.fringe[static_cast<std::size_t>(std::lround(std::min(1.0, std::abs(line.offset) / line.extent) * last))];
+        const double way_out = out ? std::min(1.0, std::abs(line.offset) / line.extent) : 0.0;
+        const Colour fringe = _config.fringe[static_cast<std::size_t>(std::lround(way_out * last))];
         for (Character* glyph : _lines[index]) {
             glyph->cell = {glyph->home.column + columns, glyph->home.row};
             if (glyph->animation.active()) continue;  // static is showing
