@@ -20,14 +20,22 @@ struct Entry {
 
 constexpr std::array ENTRIES = {
     Entry{"Beams", &make_beams},
+    Entry{"BinaryPath", &make_binary_path},
+    Entry{"Burn", &make_burn},
     Entry{"ColorShift", &make_color_shift},
     Entry{"Decrypt", &make_decrypt},
+    Entry{"ErrorCorrect", &make_error_correct},
     Entry{"Highlight", &make_highlight},
+    Entry{"LaserEtch", &make_laser_etch},
     Entry{"Matrix", &make_matrix},
+    Entry{"Overflow", &make_overflow},
     Entry{"Print", &make_print},
     Entry{"Rain", &make_rain},
     Entry{"RandomSequence", &make_random_sequence},
+    Entry{"Spotlights", &make_spotlights},
     Entry{"Sweep", &make_sweep},
+    Entry{"SynthGrid", &make_synth_grid},
+    Entry{"VHSTape", &make_vhs_tape},
     Entry{"Waves", &make_waves},
     Entry{"Wipe", &make_wipe},
 };

@@ -97,9 +97,10 @@ void Stage::tick() {
 }
 
 void Stage::fire(Character& character, Event event, const void* source) {
-    // Hooks may add hooks; only those present when the event fired run.
+    // Hooks may add hooks; only those present when the event fired run. A
+    // hook may also clear the list (a pooled character handed back).
     const std::size_t count = character.hooks.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < character.hooks.size(); ++i) {
         const Hook& hook = character.hooks[i];
         if (hook.event != event || (hook.source != nullptr && hook.source != source)) continue;
         const Action action = hook.action;  // the hook list may grow while it runs

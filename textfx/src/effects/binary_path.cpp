@@ -1,0 +1,223 @@
+// BinaryPath: the banner fades out, and green strings of 0s and 1s snake in
+// from outside the canvas along staircase paths, each converging on one
+// glyph's home. An arriving string collapses into its glyph, which flashes
+// white and settles dim; then a diagonal wipe brightens the banner.
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "effects/effects.hpp"
+#include "engine/orders.hpp"
+#include "engine/pace.hpp"
+#include "engine/time.hpp"
+
+namespace textfx {
+
+namespace {
+
+struct BinaryPathConfig {
+    std::array<Colour, 4> bit_colours = {"044E29"_hex, "157e38"_hex, "45bf55"_hex, "95ed87"_hex};
+    // At least a byte per glyph; wider code points take as many bits as they need.
+    int fewest_bits = 8;
+    // Bits leave one per tick, so they trail single file.
+    double speed = 120.0;
+    int bit_layer = 1;
+    // The longest vertical leg is this share of the canvas width (at least
+    // `shortest_long_leg` rows); horizontal legs are 1...4 columns.
+    double vertical_leg_share = 0.2;
+    int shortest_long_leg = 10;
+    int longest_horizontal_leg = 4;
+    // 8 % of the strings in flight took nearly half a minute on the 4K
+    // canvas, where every string crosses a long way.
+    double active_share = 0.15;
+    Colour flash = WHITE;
+    int collapse_colours = 8;
+    double collapse_seconds_per_colour = 3.0 / 60.0;
+    double dim = 0.5;
+    int brighten_colours = 11;
+    double brighten_seconds_per_colour = 2.0 / 60.0;
+    // Diagonals per second in the closing wipe (2 per tick at 60 ticks a second).
+    double wipe_groups_per_second = 120.0;
+    ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 0.4};
+    Gradient final_gradient{{"00d500"_hex, "007500"_hex}, 12};
+    Direction final_direction = Direction::radial;
+};
+
+struct BitString {
+    Character* glyph = nullptr;
+    std::vector<Character*> bits;
+    std::shared_ptr<const Path> path;
+    Cell start;
+    std::size_t released = 0;
+    std::size_t arrived = 0;
+};
+
+class BinaryPath final : public Effect {
+public:
+    explicit BinaryPath(const EffectInput& input)
+        : Effect(input),
+          _most_active(std::max<std::size_t>(
+              1, static_cast<std::size_t>(_config.active_share * static_cast<double>(stage.art_count())))),
+          _bits(stage, _most_active * 21) {
+        set_final_gradient(_config.final_gradient, _config.final_direction);
+    }
+
+private:
+    enum class Phase { leaving, travelling, wiping, done };
+
+    void start() override {
+        _travel_from = ticks(fade_out_art(_config.exit));
+        _waiting = art_characters();
+        random.shuffle(_waiting);
+    }
+
+    void update() override {
+        switch (_phase) {
+        case Phase::leaving:
+            if (tick_count() >= _travel_from) _phase = Phase::travelling;
+            break;
+        case Phase::travelling:
+            while (_strings.size() < _most_active && !_waiting.empty()) launch();
+            for (BitString& string : _strings) release(string);
+            std::erase_if(_strings, [](const BitString& string) { return string.glyph == nullptr; });
+            if (_strings.empty() && _waiting.empty() && !stage.has_active()) begin_wipe();
+            break;
+        case Phase::wiping: wipe(); break;
+        case Phase::done: break;
+        }
+    }
+
+    void launch() {
+        Character& glyph = *_waiting.back();
+        _waiting.pop_back();
+        glyph.hooks.clear();  // its exit may still be running
+        BitString& string = _strings.emplace_back();
+        string.glyph = &glyph;
+        string.start = random_cell_outside(layout.canvas(), random);
+        string.path = std::make_shared<const Path>(staircase(string.start, glyph.home), _config.speed,
+                                                   PathOptions{.layer = _config.bit_layer});
+        const auto code = static_cast<std::uint32_t>(glyph.symbol);
+        const int width = std::max(_config.fewest_bits, static_cast<int>(std::bit_width(code)));
+        for (int i = width - 1; i >= 0; --i) {
+            Character* bit = _bits.take();
+            if (bit == nullptr) break;
+            bit->look = {((code >> i) & 1U) != 0 ? U'1' : U'0',
+                         random.pick(std::span<const Colour>(_config.bit_colours))};
+            string.bits.push_back(bit);
+        }
+    }
+
+    // Alternating vertical and horizontal legs from `from` to `to`. Vertical
+    // legs are kept short enough that rows and columns run out together, so
+    // the string climbs a staircase rather than cruising along the home row.
+    std::vector<Waypoint> staircase(Cell from, Cell to) {
+        const int longest_vertical = std::max(_config.shortest_long_leg,
+                                              static_cast<int>(_config.vertical_leg_share * layout.columns()));
+        const double mean_horizontal = (1 + _config.longest_horizontal_leg) / 2.0;
+        std::vector<Waypoint> legs;
+        Cell at = from;
+        bool vertical = true;
+        while (at != to) {
+            const int rows = to.row - at.row, columns = to.column - at.column;
+            if (rows == 0 || columns == 0) {
+                at = to;
+            } else if (vertical) {
+                const double steps_left = std::max(1.0, std::abs(columns) / mean_horizontal);
+                const int most = std::clamp(static_cast<int>(std::ceil(2.0 * std::abs(rows) / steps_left)), 1,
+                                            std::min(std::abs(rows), longest_vertical));
+                at.row += (rows > 0 ? 1 : -1) * random.integer(1, most);
+            } else {
+                at.column += (columns > 0 ? 1 : -1) *
+                             random.integer(1, std::min(std::abs(columns), _config.longest_horizontal_leg));
+            }
+            legs.push_back({to_point(at)});
+            vertical = !vertical;
+        }
+        if (legs.empty()) legs.push_back({to_point(to)});
+        return legs;
+    }
+
+    void release(BitString& string) {
+        if (string.released >= string.bits.size()) {
+            if (string.bits.empty()) collapse(string);
+            return;
+        }
+        Character& bit = *string.bits[string.released++];
+        bit.cell = string.start;
+        bit.visible = true;
+        stage.on(bit, Event::path_complete, string.path.get(), Callback{[this, glyph = string.glyph](Character&) {
+                     arrived(*glyph);
+                 }});
+        stage.activate_path(bit, string.path);
+    }
+
+    void arrived(Character& glyph) {
+        for (BitString& string : _strings) {
+            if (string.glyph == &glyph && ++string.arrived == string.bits.size()) collapse(string);
+        }
+    }
+
+    void collapse(BitString& string) {
+        for (Character* bit : string.bits) _bits.give_back(*bit);
+        Character& glyph = *string.glyph;
+        auto scene = std::make_shared<Scene>();
+        scene->add_colours(fade(_config.flash, scale_lightness(glyph.final_colour, _config.dim), _config.collapse_colours),
+                           _config.collapse_seconds_per_colour);
+        scene->easing = Easing::in_quad;
+        glyph.visible = true;
+        stage.activate_scene(glyph, std::move(scene));
+        string.glyph = nullptr;
+    }
+
+    void begin_wipe() {
+        _phase = Phase::wiping;
+        auto all = art_characters();
+        _diagonals = group_characters(all, Grouping::diagonals_top_right_to_bottom_left);
+    }
+
+    void wipe() {
+        for (int n = _pace.due(_config.wipe_groups_per_second); n > 0 && _next < _diagonals.size(); --n) {
+            for (Character* glyph : _diagonals[_next]) {
+                auto scene = std::make_shared<Scene>();
+                scene->add_colours(fade(scale_lightness(glyph->final_colour, _config.dim), glyph->final_colour,
+                                        _config.brighten_colours),
+                                   _config.brighten_seconds_per_colour);
+                stage.activate_scene(*glyph, std::move(scene));
+            }
+            ++_next;
+        }
+        if (_next >= _diagonals.size()) _phase = Phase::done;
+    }
+
+    void finish_now() override {
+        _strings.clear();
+        _waiting.clear();
+        _phase = Phase::done;
+        Effect::finish_now();
+    }
+
+    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
+
+    BinaryPathConfig _config;
+    std::size_t _most_active;
+    CharacterPool _bits;
+    Phase _phase = Phase::leaving;
+    int _travel_from = 0;
+    std::vector<Character*> _waiting;
+    std::vector<BitString> _strings;
+    std::vector<Group> _diagonals;
+    std::size_t _next = 0;
+    Pacer _pace;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> make_binary_path(const EffectInput& input) {
+    return std::make_unique<BinaryPath>(input);
+}
+
+}  // namespace textfx

@@ -1,0 +1,189 @@
+// Spotlights: the banner sits almost in darkness while three soft-edged
+// spotlights roam over it in curving sweeps, lighting whatever they pass.
+// Then the lights converge on the centre, merge into one, and the pool of
+// light grows until the whole banner is lit.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "effects/effects.hpp"
+#include "engine/time.hpp"
+
+namespace textfx {
+
+namespace {
+
+struct SpotlightsConfig {
+    int lights = 3;
+    int targets_per_light = 11;
+    // Each target lies at least this share of the canvas width from the last.
+    double least_step_share = 0.25;
+    // Search speeds 0.35...0.75 cells per tick at 60 ticks a second.
+    double slowest = 21.0, fastest = 45.0;
+    Easing search_easing = Easing::in_out_quad;
+    // The beam's radius is the canvas's shorter side over this ratio.
+    double beam_width_ratio = 2.0;
+    // Full light inside the inner 70 % of the radius, fading across the rest.
+    double falloff = 0.3;
+    double darkness = 0.2;
+    // Brightness steps between darkness and full light, so that the lit
+    // colours form a small fixed set.
+    int light_levels = 12;
+    double search_seconds = 550.0 / 60.0;
+    double converge_speed = 30.0;
+    Easing converge_easing = Easing::in_out_sine;
+    // The merged light grows one cell per tick at 60 ticks a second until it
+    // is wider than the canvas's longer side over this ratio.
+    double growth_per_second = 60.0;
+    double final_radius_ratio = 1.5;
+    Gradient final_gradient{{"ab48ff"_hex, "e7b2b2"_hex, "fffebd"_hex}, 12};
+    Direction final_direction = Direction::vertical;
+};
+
+struct Light {
+    Motion motion;
+    std::vector<std::shared_ptr<const Path>> legs;
+    std::size_t leg = 0;
+};
+
+class Spotlights final : public Effect {
+public:
+    explicit Spotlights(const EffectInput& input) : Effect(input) {
+        set_final_gradient(_config.final_gradient, _config.final_direction);
+        std::map<std::uint32_t, std::size_t> table_of;
+        for (Character* glyph : art_characters()) {
+            auto [at, added] = table_of.try_emplace(glyph->final_colour.packed(), _levels.size());
+            if (added) {
+                // Dimmed by lightness, then mixed back in RGB: lightness steps
+                // in between turn the pale yellow of the gradient a saturated
+                // mustard at the beam's edge.
+                _levels.push_back(fade(scale_lightness(glyph->final_colour, _config.darkness), glyph->final_colour,
+                                       _config.light_levels));
+            }
+            _table.push_back(at->second);
+            glyph->look.colour = _levels[at->second].front();
+        }
+        _radius = std::max(1.0, std::floor(std::min(layout.columns(), layout.rows()) / _config.beam_width_ratio));
+    }
+
+private:
+    enum class Phase { searching, converging, growing, done };
+
+    void start() override {
+        const Rect canvas = layout.canvas();
+        if (canvas.empty() || stage.art_count() == 0) {
+            _phase = Phase::done;
+            return;
+        }
+        _search_until = ticks(_config.search_seconds);
+        const double least_step = _config.least_step_share * layout.columns();
+        for (int i = 0; i < _config.lights; ++i) {
+            Light& light = _lights.emplace_back();
+            const double speed = random.real(_config.slowest, _config.fastest);
+            Cell at = random_cell(canvas, random);
+            const Cell first = at;
+            for (int t = 0; t < _config.targets_per_light; ++t) {
+                Cell next = random_cell(canvas, random);
+                // A few tries for a target far enough away; a small canvas may have none.
+                for (int tries = 0; tries < 20 && screen_distance(at, next) < least_step; ++tries) {
+                    next = random_cell(canvas, random);
+                }
+                const Point control = to_point(random_cell_outside(canvas, random));
+                light.legs.push_back(std::make_shared<const Path>(std::vector<Waypoint>{{to_point(next), {control}}},
+                                                                  speed, PathOptions{.easing = _config.search_easing}));
+                at = next;
+            }
+            light.motion.start(light.legs.front(), to_point(first));
+        }
+    }
+
+    void update() override {
+        switch (_phase) {
+        case Phase::searching:
+            for (Light& light : _lights) {
+                if (light.motion.tick().completed) {
+                    light.leg = (light.leg + 1) % light.legs.size();
+                    light.motion.start(light.legs[light.leg], light.motion.position());
+                }
+            }
+            if (tick_count() >= _search_until) converge();
+            break;
+        case Phase::converging: {
+            bool arrived = true;
+            for (Light& light : _lights) {
+                if (light.motion.active() && light.motion.tick().completed) light.motion.stop();
+                arrived = arrived && !light.motion.active();
+            }
+            if (arrived) {
+                _lights.resize(1);
+                _phase = Phase::growing;
+            }
+            break;
+        }
+        case Phase::growing:
+            _radius += per_tick(_config.growth_per_second);
+            if (_radius > std::max(layout.columns(), layout.rows()) / _config.final_radius_ratio) {
+                for (Character* glyph : art_characters()) glyph->look.colour = glyph->final_colour;
+                _phase = Phase::done;
+                return;
+            }
+            break;
+        case Phase::done: return;
+        }
+        light_up();
+    }
+
+    void converge() {
+        _phase = Phase::converging;
+        const auto centre = Path::to(layout.canvas().centre(), _config.converge_speed,
+                                     {.easing = _config.converge_easing});
+        for (Light& light : _lights) light.motion.start(centre, light.motion.position());
+    }
+
+    // Every glyph takes the brightest light that reaches it.
+    void light_up() {
+        const double inner = _radius * (1.0 - _config.falloff);
+        const double fade_width = _radius - inner;
+        const int top = _config.light_levels - 1;
+        for (std::size_t i = 0; i < stage.art_count(); ++i) {
+            Character& glyph = stage.art(i);
+            double light = 0.0;
+            for (const Light& spot : _lights) {
+                const double distance = screen_distance(to_point(glyph.home), spot.motion.position());
+                if (distance <= inner) {
+                    light = 1.0;
+                    break;
+                }
+                if (distance < _radius && fade_width > 0.0) light = std::max(light, 1.0 - (distance - inner) / fade_width);
+            }
+            const auto level = static_cast<std::size_t>(std::lround(light * top));
+            glyph.look.colour = _levels[_table[i]][level];
+        }
+    }
+
+    void finish_now() override {
+        _phase = Phase::done;
+        Effect::finish_now();
+    }
+
+    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
+
+    SpotlightsConfig _config;
+    std::vector<std::vector<Colour>> _levels;  // per distinct final colour, darkness to full light
+    std::vector<std::size_t> _table;           // per art character, its row of _levels
+    std::vector<Light> _lights;
+    double _radius = 1.0;
+    int _search_until = 0;
+    Phase _phase = Phase::searching;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> make_spotlights(const EffectInput& input) {
+    return std::make_unique<Spotlights>(input);
+}
+
+}  // namespace textfx
