@@ -19,9 +19,17 @@ struct Entry {
 };
 
 constexpr std::array ENTRIES = {
+    Entry{"BouncyBalls", &make_bouncy_balls},
     Entry{"Decrypt", &make_decrypt},
+    Entry{"Expand", &make_expand},
     Entry{"Matrix", &make_matrix},
+    Entry{"MiddleOut", &make_middle_out},
+    Entry{"Pour", &make_pour},
     Entry{"Rain", &make_rain},
+    Entry{"Scattered", &make_scattered},
+    Entry{"Slice", &make_slice},
+    Entry{"Slide", &make_slide},
+    Entry{"Spray", &make_spray},
 };
 
 constexpr auto NAMES = [] {

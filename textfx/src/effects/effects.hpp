@@ -12,8 +12,16 @@ namespace textfx {
 
 using EffectFactory = std::unique_ptr<FrameSource> (*)(const EffectInput&);
 
+std::unique_ptr<FrameSource> make_bouncy_balls(const EffectInput& input);
 std::unique_ptr<FrameSource> make_decrypt(const EffectInput& input);
+std::unique_ptr<FrameSource> make_expand(const EffectInput& input);
 std::unique_ptr<FrameSource> make_matrix(const EffectInput& input);
+std::unique_ptr<FrameSource> make_middle_out(const EffectInput& input);
+std::unique_ptr<FrameSource> make_pour(const EffectInput& input);
 std::unique_ptr<FrameSource> make_rain(const EffectInput& input);
+std::unique_ptr<FrameSource> make_scattered(const EffectInput& input);
+std::unique_ptr<FrameSource> make_slice(const EffectInput& input);
+std::unique_ptr<FrameSource> make_slide(const EffectInput& input);
+std::unique_ptr<FrameSource> make_spray(const EffectInput& input);
 
 }  // namespace textfx
