@@ -24,9 +24,16 @@ struct SprayConfig {
     // Each tick at 60, between one and max(1, volume x glyphs) glyphs leave.
     double volume = 0.005;
     double release_interval_seconds = 1.0 / 60.0;
-    // 0.6 to 1.4 a tick at 60, drawn per glyph.
-    double slowest = 36.0, fastest = 84.0;
+    // Drawn per glyph. The catalogue's 0.6 to 1.4 a tick at 60 (36 to 84
+    // cells a second) launches a glyph out of the nozzle at up to seven cells
+    // a frame, seven times its mean speed under the exponential ease: at two
+    // thirds of that the jet still flies and its glyphs stay readable.
+    double slowest = 24.0, fastest = 56.0;
     Easing easing = Easing::out_expo;
+    // The exponential ease spends the last tenth of a flight within a cell
+    // of home: on a 4K canvas the slowest glyphs would sit beside their cells
+    // for most of a second before stepping in. Far glyphs fly faster instead.
+    double longest_flight_seconds = 2.5;
     // 8 colours of 20 ticks at 60.
     int settle_colours = 8;
     double settle_seconds_per_colour = 20.0 / 60.0;
@@ -112,8 +119,9 @@ private:
     }
 
     void spray(Character& character) {
-        const auto path = Path::to(character.home, random.real(_config.slowest, _config.fastest),
-                                   {.easing = _config.easing, .layer = _config.moving_layer});
+        const double speed = std::max(random.real(_config.slowest, _config.fastest),
+                                      speed_to_cover(character.cell, character.home, _config.longest_flight_seconds));
+        const auto path = Path::to(character.home, speed, {.easing = _config.easing, .layer = _config.moving_layer});
         auto settle = std::make_shared<Scene>();
         settle->add_colours(fade(_spray_colour[static_cast<std::size_t>(character.id)], character.final_colour,
                                  _config.settle_colours),
