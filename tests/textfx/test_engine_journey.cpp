@@ -133,5 +133,43 @@ TEST(Travel, TripOfNoLengthTakesOneTickAndAFadeHasBothEnds) {
     EXPECT_EQ(distance_fade(WHITE, BLACK, 0)->frames().size(), 1u);
 }
 
+// The way back is planned only when the last glyph has left and come to
+// rest, once, and may start on that very tick.
+TEST(RoundTrip, PlansTheWayBackOnceEverythingHasLeftAndRests) {
+    Random random(1);
+    const Layout layout("ab", 10, 3);
+    Stage stage(layout, random);
+    auto all = all_of(stage);
+    std::vector<int> left_at, back_at;
+    int plans = 0, planned_at = -1, now = 0;
+    RoundTrip acts(
+        [&](Character& c) {
+            left_at.push_back(now);
+            travel(stage, c, {Path::to({c.home.column, 0}, TICKS_PER_SECOND)});  // two ticks
+        },
+        [&](Character&) { back_at.push_back(now); },
+        [&](Timetable& back, int tick) {
+            ++plans;
+            planned_at = tick;
+            for (Character* c : all) back.add(tick, *c);
+        });
+    acts.way_out().add(1, *all[0]);
+    acts.way_out().add(3, *all[1]);
+    for (now = 1; now <= 20 && !acts.done(); ++now) {
+        acts.update(now, stage);
+        stage.tick();
+    }
+    EXPECT_EQ(left_at, (std::vector<int>{1, 3}));
+    EXPECT_EQ(plans, 1);
+    // The second glyph leaves on tick 3 and needs a tick or two to get there.
+    EXPECT_GT(planned_at, 3);
+    EXPECT_EQ(back_at, (std::vector<int>{planned_at, planned_at}));
+    EXPECT_TRUE(acts.done());
+
+    RoundTrip nothing([](Character&) {}, [](Character&) {}, [](Timetable&, int) {});
+    nothing.update(1, stage);
+    EXPECT_TRUE(nothing.done()) << "with nobody to send out, the way back is planned at once";
+}
+
 }  // namespace
 }  // namespace textfx

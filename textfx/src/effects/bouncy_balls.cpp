@@ -71,30 +71,17 @@ private:
             const int height = static_cast<int>(random.real(0.0, _config.most_height_above) * canvas.height());
             _above[id] = {character->home.column, canvas.top - 1 - height};
         }
-        _timetable.add_batches(leap_order, tick_count(), ticks(_config.ball_delay_seconds), [this] {
+        _acts.way_out().add_batches(leap_order, tick_count(), ticks(_config.ball_delay_seconds), [this] {
             return _config.leap_factor * random.integer(_config.fewest_per_drop, _config.most_per_drop);
         });
     }
 
-    void update() override {
-        for (Character* character : _timetable.due(tick_count())) {
-            if (_phase == Phase::leaping) {
-                leap(*character);
-            } else {
-                drop(*character);
-            }
-        }
-        if (!_timetable.done()) return;
-        if (_phase == Phase::leaping && !stage.has_active()) {
-            _timetable = Timetable{};
-            _timetable.add_batches(_drop_order, tick_count() + 1, ticks(_config.ball_delay_seconds), [this] {
-                return random.integer(_config.fewest_per_drop, _config.most_per_drop);
-            });
-            _phase = Phase::dropping;
-        } else if (_phase == Phase::dropping) {
-            _phase = Phase::done;
-        }
+    void plan_drops(Timetable& timetable, int now) {
+        timetable.add_batches(_drop_order, now, ticks(_config.ball_delay_seconds),
+                              [this] { return random.integer(_config.fewest_per_drop, _config.most_per_drop); });
     }
+
+    void update() override { _acts.update(tick_count(), stage); }
 
     void leap(Character& character) {
         const auto id = static_cast<std::size_t>(character.id);
@@ -117,16 +104,14 @@ private:
         travel(stage, character, {path, nullptr, 0, [this, landing](Character& c) { stage.activate_scene(c, landing); }});
     }
 
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
-
-    enum class Phase { leaping, dropping, done };
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     BouncyBallsConfig _config;
-    Phase _phase = Phase::leaping;
     std::vector<Character*> _drop_order;
     std::vector<Appearance> _ball;  // by character id
     std::vector<Cell> _above;       // by character id
-    Timetable _timetable;
+    RoundTrip _acts{[this](Character& c) { leap(c); }, [this](Character& c) { drop(c); },
+                    [this](Timetable& back, int now) { plan_drops(back, now); }};
 };
 
 }  // namespace

@@ -49,7 +49,8 @@ private:
         double farthest = 0.0;
         for (Character* character : art_characters()) {
             farthest = std::max(farthest, screen_distance(character->home, _centre));
-            _gathering.add(tick_count() + ticks_or_none(random.real(0.0, _config.most_gather_delay_seconds)), *character);
+            _acts.way_out().add(tick_count() + ticks_or_none(random.real(0.0, _config.most_gather_delay_seconds)),
+                                *character);
         }
         _burst_seconds = std::clamp(farthest / _config.burst_speed, _config.least_burst_seconds,
                                     _config.most_burst_seconds);
@@ -63,17 +64,7 @@ private:
                 _config.moving_layer});
     }
 
-    void update() override {
-        for (Character* character : _gathering.due(tick_count())) gather(*character);
-        if (_phase == Phase::gathering && _gathering.done() && !stage.has_active()) {
-            _burst_tick = tick_count() + ticks(_config.beat_seconds);
-            _phase = Phase::beat;
-        }
-        if (_phase == Phase::beat && tick_count() >= _burst_tick) {
-            for (Character* character : art_characters()) burst(*character);
-            _phase = Phase::done;
-        }
-    }
+    void update() override { _acts.update(tick_count(), stage); }
 
     void burst(Character& character) {
         const auto path = Path::to(character.home, speed_to_cover(character.cell, character.home, _burst_seconds),
@@ -82,16 +73,16 @@ private:
                {path, distance_fade(_config.final_gradient.first(), character.final_colour, _config.burst_colours)});
     }
 
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
-
-    enum class Phase { gathering, beat, done };
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     ExpandConfig _config;
-    Phase _phase = Phase::gathering;
     Cell _centre;
-    Timetable _gathering;
     double _burst_seconds = 0.0;
-    int _burst_tick = 0;
+    // Everything bursts out together after the beat.
+    RoundTrip _acts{[this](Character& c) { gather(c); }, [this](Character& c) { burst(c); },
+                    [this](Timetable& back, int now) {
+                        for (Character* c : art_characters()) back.add(now + ticks(_config.beat_seconds), *c);
+                    }};
 };
 
 }  // namespace

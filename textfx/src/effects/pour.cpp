@@ -76,28 +76,11 @@ private:
             _pour_order.insert(_pour_order.end(), group.begin(), group.end());
         }
         const std::vector<Character*> rise_order(_pour_order.rbegin(), _pour_order.rend());
-        _timetable.add_batches(rise_order, tick_count(), ticks(_config.rise_interval_seconds),
-                               [this] { return _config.rise_speed; });
+        _acts.way_out().add_batches(rise_order, tick_count(), ticks(_config.rise_interval_seconds),
+                                    [this] { return _config.rise_speed; });
     }
 
-    void update() override {
-        for (Character* character : _timetable.due(tick_count())) {
-            if (_phase == Phase::rising) {
-                rise(*character);
-            } else {
-                fall(*character);
-            }
-        }
-        if (!_timetable.done()) return;
-        if (_phase == Phase::rising && !stage.has_active()) {
-            _timetable = Timetable{};
-            _timetable.add_batches(_pour_order, tick_count() + 1, ticks(_config.pour_interval_seconds),
-                                   [this] { return _config.pour_speed; });
-            _phase = Phase::pouring;
-        } else if (_phase == Phase::pouring) {
-            _phase = Phase::done;
-        }
-    }
+    void update() override { _acts.update(tick_count(), stage); }
 
     void rise(Character& character) {
         const Cell source = source_cell(character);
@@ -114,14 +97,15 @@ private:
         travel(stage, character, {path, distance_fade(_config.start_colour, character.final_colour, _config.colours)});
     }
 
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
-
-    enum class Phase { rising, pouring, done };
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     PourConfig _config;
-    Phase _phase = Phase::rising;
     std::vector<Character*> _pour_order;
-    Timetable _timetable;
+    RoundTrip _acts{[this](Character& c) { rise(c); }, [this](Character& c) { fall(c); },
+                    [this](Timetable& back, int now) {
+                        back.add_batches(_pour_order, now, ticks(_config.pour_interval_seconds),
+                                         [this] { return _config.pour_speed; });
+                    }};
 };
 
 }  // namespace

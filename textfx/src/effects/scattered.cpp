@@ -36,39 +36,35 @@ public:
 
 private:
     void start() override {
-        for (Character* character : art_characters()) {
-            const Cell spot = random_cell(layout.canvas(), random);
-            const auto path = Path::to(spot, speed_to_cover(character->cell, spot, _config.scatter_seconds),
-                                       {.easing = _config.scatter_easing, .layer = _config.moving_layer});
-            travel(stage, *character,
-                   {path, distance_fade(character->final_colour, _config.final_gradient.first(), _config.colours),
-                    _config.moving_layer});
-        }
+        for (Character* character : art_characters()) _acts.way_out().add(tick_count(), *character);
     }
 
-    void update() override {
-        if (_phase == Phase::scattering && !stage.has_active()) {
-            _return_tick = tick_count() + ticks(_config.pause_seconds);
-            _phase = Phase::pause;
-        }
-        if (_phase == Phase::pause && tick_count() >= _return_tick) {
-            for (Character* character : art_characters()) {
-                const auto path = Path::to(character->home, _config.speed,
-                                           {.easing = _config.easing, .layer = _config.moving_layer});
-                travel(stage, *character,
-                       {path, distance_fade(_config.final_gradient.first(), character->final_colour, _config.colours)});
-            }
-            _phase = Phase::done;
-        }
+    void scatter(Character& character) {
+        const Cell spot = random_cell(layout.canvas(), random);
+        const auto path = Path::to(spot, speed_to_cover(character.cell, spot, _config.scatter_seconds),
+                                   {.easing = _config.scatter_easing, .layer = _config.moving_layer});
+        travel(stage, character,
+               {path, distance_fade(character.final_colour, _config.final_gradient.first(), _config.colours),
+                _config.moving_layer});
     }
 
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
+    void gather(Character& character) {
+        const auto path =
+            Path::to(character.home, _config.speed, {.easing = _config.easing, .layer = _config.moving_layer});
+        travel(stage, character,
+               {path, distance_fade(_config.final_gradient.first(), character.final_colour, _config.colours)});
+    }
 
-    enum class Phase { scattering, pause, done };
+    void update() override { _acts.update(tick_count(), stage); }
+
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     ScatteredConfig _config;
-    Phase _phase = Phase::scattering;
-    int _return_tick = 0;
+    // All swoop home together after the pause.
+    RoundTrip _acts{[this](Character& c) { scatter(c); }, [this](Character& c) { gather(c); },
+                    [this](Timetable& back, int now) {
+                        for (Character* c : art_characters()) back.add(now + ticks(_config.pause_seconds), *c);
+                    }};
 };
 
 }  // namespace

@@ -88,7 +88,7 @@ private:
                 _away[static_cast<std::size_t>(c->id)] = {
                     Path::to(away, trip_speed, {.easing = _config.leave_easing, .layer = _config.moving_layer}),
                     trip_speed};
-                _leaving.add(tick_count() + (h == lagging ? lag : 0), *c);
+                _acts.way_out().add(tick_count() + (h == lagging ? lag : 0), *c);
             }
         }
     }
@@ -109,23 +109,19 @@ private:
         return most;
     }
 
-    void update() override {
-        for (Character* c : _leaving.due(tick_count())) {
-            travel(stage, *c, {_away[static_cast<std::size_t>(c->id)].path, nullptr, _config.moving_layer});
-        }
-        if (_phase == Phase::leaving && _leaving.done() && !stage.has_active()) {
-            for (Character* c : art_characters()) {
-                const auto path = Path::to(c->home, _away[static_cast<std::size_t>(c->id)].speed,
-                                           {.easing = _config.easing, .layer = _config.moving_layer});
-                travel(stage, *c, {path});
-            }
-            _phase = Phase::done;
-        }
+    void leave(Character& c) {
+        travel(stage, c, {_away[static_cast<std::size_t>(c.id)].path, nullptr, _config.moving_layer});
     }
 
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
+    void come_back(Character& c) {
+        const auto path = Path::to(c.home, _away[static_cast<std::size_t>(c.id)].speed,
+                                   {.easing = _config.easing, .layer = _config.moving_layer});
+        travel(stage, c, {path});
+    }
 
-    enum class Phase { leaving, done };
+    void update() override { _acts.update(tick_count(), stage); }
+
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     struct Away {
         std::shared_ptr<const Path> path;
@@ -133,9 +129,12 @@ private:
     };
 
     SliceConfig _config;
-    Phase _phase = Phase::leaving;
     std::vector<Away> _away;  // by character id
-    Timetable _leaving;
+    // Both halves come back together.
+    RoundTrip _acts{[this](Character& c) { leave(c); }, [this](Character& c) { come_back(c); },
+                    [this](Timetable& back, int now) {
+                        for (Character* c : art_characters()) back.add(now, *c);
+                    }};
 };
 
 }  // namespace

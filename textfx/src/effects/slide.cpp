@@ -66,7 +66,7 @@ private:
             });
             for (Character* character : group) _entry[static_cast<std::size_t>(character->id)] = entry_cell(*character, far_side);
         }
-        plan(_leaving);
+        plan(_acts.way_out(), tick_count());
     }
 
     [[nodiscard]] Cell entry_cell(const Character& character, bool far_side) const {
@@ -78,31 +78,23 @@ private:
     }
 
     // Group g starts after g group intervals; its glyphs follow one by one.
-    void plan(Timetable& timetable) const {
+    void plan(Timetable& timetable, int now) const {
         for (std::size_t g = 0; g < _groups.size(); ++g) {
             for (std::size_t i = 0; i < _groups[g].size(); ++i) {
                 const double at = static_cast<double>(g) * _config.group_interval_seconds +
                                   static_cast<double>(i) * _config.glyph_interval_seconds;
-                timetable.add(tick_count() + ticks_or_none(at), *_groups[g][i]);
+                timetable.add(now + ticks_or_none(at), *_groups[g][i]);
             }
         }
     }
 
-    void update() override {
-        if (_phase == Phase::leaving) {
-            for (Character* character : _leaving.due(tick_count())) leave(*character);
-            if (_leaving.done() && !stage.has_active()) {
-                // Farthest from the entry side first: the line unreels.
-                for (Group& group : _groups) std::ranges::reverse(group);
-                plan(_arriving);
-                _phase = Phase::arriving;
-            }
-        }
-        if (_phase == Phase::arriving) {
-            for (Character* character : _arriving.due(tick_count())) arrive(*character);
-            if (_arriving.done()) _phase = Phase::done;
-        }
+    void plan_arrivals(Timetable& timetable, int now) {
+        // Farthest from the entry side first: the line unreels.
+        for (Group& group : _groups) std::ranges::reverse(group);
+        plan(timetable, now);
     }
+
+    void update() override { _acts.update(tick_count(), stage); }
 
     void leave(Character& character) {
         const Cell entry = _entry[static_cast<std::size_t>(character.id)];
@@ -120,16 +112,13 @@ private:
                {path, distance_fade(_config.final_gradient.first(), character.final_colour, _config.colours)});
     }
 
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
-
-    enum class Phase { leaving, arriving, done };
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     SlideConfig _config;
-    Phase _phase = Phase::leaving;
     std::vector<Group> _groups;
     std::vector<Cell> _entry;  // by character id
-    Timetable _leaving;
-    Timetable _arriving;
+    RoundTrip _acts{[this](Character& c) { leave(c); }, [this](Character& c) { arrive(c); },
+                    [this](Timetable& back, int now) { plan_arrivals(back, now); }};
 };
 
 }  // namespace

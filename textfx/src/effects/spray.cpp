@@ -83,30 +83,18 @@ private:
         // `draw_in_seconds` whatever the art.
         const int intervals = std::max(1, static_cast<int>(_config.draw_in_seconds / _config.release_interval_seconds));
         const int per_interval = std::max(1, static_cast<int>((_order.size() + intervals - 1) / intervals));
-        _timetable.add_batches(_order, tick_count(), ticks(_config.release_interval_seconds),
-                               [per_interval] { return per_interval; });
+        _acts.way_out().add_batches(_order, tick_count(), ticks(_config.release_interval_seconds),
+                                    [per_interval] { return per_interval; });
         _most_per_release = most;
     }
 
-    void update() override {
-        for (Character* character : _timetable.due(tick_count())) {
-            if (_phase == Phase::drawing_in) {
-                draw_in(*character);
-            } else {
-                spray(*character);
-            }
-        }
-        if (!_timetable.done()) return;
-        if (_phase == Phase::drawing_in && !stage.has_active()) {
-            random.shuffle(_order);
-            _timetable = Timetable{};
-            _timetable.add_batches(_order, tick_count() + 1, ticks(_config.release_interval_seconds),
-                                   [this] { return random.integer(1, _most_per_release); });
-            _phase = Phase::spraying;
-        } else if (_phase == Phase::spraying) {
-            _phase = Phase::done;
-        }
+    void plan_spray(Timetable& timetable, int now) {
+        random.shuffle(_order);
+        timetable.add_batches(_order, now, ticks(_config.release_interval_seconds),
+                              [this] { return random.integer(1, _most_per_release); });
     }
+
+    void update() override { _acts.update(tick_count(), stage); }
 
     void draw_in(Character& character) {
         const auto path = Path::to(_nozzle, random.real(_config.draw_in_slowest, _config.draw_in_fastest),
@@ -129,17 +117,15 @@ private:
         travel(stage, character, {path, std::move(settle)});
     }
 
-    [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
-
-    enum class Phase { drawing_in, spraying, done };
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     SprayConfig _config;
-    Phase _phase = Phase::drawing_in;
     Cell _nozzle;
     std::vector<Character*> _order;
     std::vector<Colour> _spray_colour;  // by character id
     int _most_per_release = 1;
-    Timetable _timetable;
+    RoundTrip _acts{[this](Character& c) { draw_in(c); }, [this](Character& c) { spray(c); },
+                    [this](Timetable& back, int now) { plan_spray(back, now); }};
 };
 
 }  // namespace

@@ -60,4 +60,18 @@ std::span<Character* const> Timetable::due(int now) {
     return _due;
 }
 
+RoundTrip::RoundTrip(Handler leave, Handler arrive, Planner plan_back)
+    : _leave(std::move(leave)), _arrive(std::move(arrive)), _plan_back(std::move(plan_back)) {}
+
+void RoundTrip::update(int now, const Stage& stage) {
+    for (Character* character : _out.due(now)) _leave(*character);
+    if (!_planned && _out.done() && !stage.has_active()) {
+        _plan_back(_back, now);
+        _planned = true;
+    }
+    if (_planned) {
+        for (Character* character : _back.due(now)) _arrive(*character);
+    }
+}
+
 }  // namespace textfx

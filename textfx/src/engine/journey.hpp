@@ -68,4 +68,32 @@ private:
     bool _sorted = true;
 };
 
+// The two acts of an effect that takes the art apart and brings it home:
+// the glyphs leave on one timetable and, once the last has left and nothing
+// moves any more, the way back is planned on another.
+class RoundTrip {
+public:
+    using Handler = std::function<void(Character&)>;
+    // Plans the way back; `now` is the tick on which everything came to rest.
+    using Planner = std::function<void(Timetable& back, int now)>;
+
+    RoundTrip(Handler leave, Handler arrive, Planner plan_back);
+
+    [[nodiscard]] Timetable& way_out() { return _out; }
+    // Starts the trips that are due. When the way out is over and no
+    // character of the stage is active, plans the way back, which may start
+    // on that same tick.
+    void update(int now, const Stage& stage);
+    // Every glyph has set off on its way back.
+    [[nodiscard]] bool done() const { return _planned && _back.done(); }
+
+private:
+    Handler _leave;
+    Handler _arrive;
+    Planner _plan_back;
+    Timetable _out;
+    Timetable _back;
+    bool _planned = false;
+};
+
 }  // namespace textfx
