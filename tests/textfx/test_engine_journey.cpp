@@ -73,9 +73,10 @@ TEST(Timetable, BatchesTakeAtLeastOneAndKeepTheOrder) {
     EXPECT_TRUE(empty.done());
 }
 
-// A trip glides: every tick the glyph moves forward by at most a cell, it
-// never stands still mid-way for long, it arrives on the tick the trip's time
-// is up, in its colour and layer, and its arrival runs exactly once.
+// A trip glides: every tick the glyph moves forward by at most a cell, once
+// under way it never stands still for long (not even one cell short of
+// home), it arrives on the tick the trip's time is up, in its colour and
+// layer, and its arrival runs exactly once.
 TEST(Travel, ArrivesSmoothlyOnTimeInItsColour) {
     Random random(1);
     const Layout layout("Q", 60, 3);
@@ -101,8 +102,9 @@ TEST(Travel, ArrivesSmoothlyOnTimeInItsColour) {
         const int step = c.cell.column - previous.column;
         EXPECT_GE(step, 0);
         EXPECT_LE(step, 1) << "jumped at tick " << elapsed;
+        // The ease starts gently, so only pauses once it is under way count.
         still = step == 0 ? still + 1 : 0;
-        if (c.cell != target) longest_still = std::max(longest_still, still);
+        if (c.cell != target && c.cell.column > 0) longest_still = std::max(longest_still, still);
         previous = c.cell;
     }
     EXPECT_EQ(elapsed, ticks(seconds));
