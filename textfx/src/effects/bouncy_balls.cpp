@@ -3,6 +3,7 @@
 // first; then the balls drop back from above, bottom row first, bounce on
 // landing and settle in place, turning into the banner's glyphs.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -21,8 +22,11 @@ struct BouncyBallsConfig {
     std::array<Colour, 3> ball_colours = {"d1f4a5"_hex, "96e2a4"_hex, "5acda9"_hex};
     Gradient final_gradient{{"f8ffae"_hex, "43c6ac"_hex}, 12};
     Direction final_direction = Direction::diagonal;
-    // A ball waits above the canvas up to this share of its height.
+    // A ball waits above the canvas up to this share of its height, but no
+    // more than `most_rows_above` rows: on a 4K canvas half the height is 51
+    // rows, and the balls would spend seconds on their way out of sight.
     double most_height_above = 0.5;
+    int most_rows_above = 10;
     // 2 to 6 balls drop every `ball_delay` (4 ticks at 60), a row at a time,
     // in random order within the row.
     int fewest_per_drop = 2, most_per_drop = 6;
@@ -68,7 +72,8 @@ private:
             const auto id = static_cast<std::size_t>(character->id);
             _ball[id] = {random.pick(std::span<const char32_t>(_config.balls)),
                          random.pick(std::span<const Colour>(_config.ball_colours))};
-            const int height = static_cast<int>(random.real(0.0, _config.most_height_above) * canvas.height());
+            const double most = std::min(_config.most_height_above * canvas.height(), 1.0 * _config.most_rows_above);
+            const int height = static_cast<int>(random.real(0.0, most));
             _above[id] = {character->home.column, canvas.top - 1 - height};
         }
         _acts.way_out().add_batches(leap_order, tick_count(), ticks(_config.ball_delay_seconds), [this] {

@@ -23,7 +23,7 @@ struct ExpandConfig {
     // for the farthest glyph, but never less than `least_burst_seconds`: at
     // that speed the default banner would be out in 1.6 seconds.
     double burst_speed = 21.0;
-    double least_burst_seconds = 2.5;
+    double least_burst_seconds = 3.0;
     double most_burst_seconds = 8.0;
     Easing easing = Easing::in_out_quart;
     int burst_colours = 11;
