@@ -1,0 +1,135 @@
+// Spray: the banner is sucked into a nozzle at the middle of the right edge;
+// then its glyphs spray back out of the nozzle in a continuous jet, flying
+// fast and decelerating into their cells, each starting in a random colour
+// of the gradient and slowly settling to its own.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "effects/effects.hpp"
+#include "engine/journey.hpp"
+#include "engine/time.hpp"
+
+namespace textfx {
+
+namespace {
+
+enum class SprayOrigin { n, ne, e, se, s, sw, w, nw, centre };
+
+struct SprayConfig {
+    Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "FFFFFF"_hex}, 12};
+    Direction final_direction = Direction::vertical;
+    SprayOrigin origin = SprayOrigin::e;
+    // Each tick at 60, between one and max(1, volume x glyphs) glyphs leave.
+    double volume = 0.005;
+    double release_interval_seconds = 1.0 / 60.0;
+    // Drawn per glyph. The catalogue's 0.6 to 1.4 a tick at 60 (36 to 84
+    // cells a second) launches a glyph out of the nozzle at up to seven cells
+    // a frame, seven times its mean speed under the exponential ease: at two
+    // thirds of that the jet still flies and its glyphs stay readable.
+    double slowest = 24.0, fastest = 56.0;
+    Easing easing = Easing::out_expo;
+    // The exponential ease spends the last tenth of a flight within a cell
+    // of home: on a 4K canvas the slowest glyphs would sit beside their cells
+    // for most of a second before stepping in. Far glyphs fly faster instead.
+    double longest_flight_seconds = 2.5;
+    // 8 colours of 20 ticks at 60.
+    int settle_colours = 8;
+    double settle_seconds_per_colour = 20.0 / 60.0;
+    // The hand-over: the glyphs are drawn into the nozzle in random order
+    // within a second, speeding up as they go (the spray played backwards),
+    // each taking on its random colour.
+    double draw_in_seconds = 1.0;
+    double draw_in_slowest = 60.0, draw_in_fastest = 100.0;
+    Easing draw_in_easing = Easing::in_quad;
+    int draw_in_colours = 8;
+    int moving_layer = 1;
+};
+
+class Spray final : public Effect {
+public:
+    explicit Spray(const EffectInput& input) : Effect(input) {
+        set_final_gradient(_config.final_gradient, _config.final_direction);
+    }
+
+private:
+    [[nodiscard]] Cell nozzle() const {
+        const Rect& c = layout.canvas();
+        const Cell middle = c.centre();
+        switch (_config.origin) {
+        case SprayOrigin::n: return {middle.column, c.top};
+        case SprayOrigin::ne: return {c.right, c.top};
+        case SprayOrigin::e: return {c.right, middle.row};
+        case SprayOrigin::se: return {c.right, c.bottom};
+        case SprayOrigin::s: return {middle.column, c.bottom};
+        case SprayOrigin::sw: return {c.left, c.bottom};
+        case SprayOrigin::w: return {c.left, middle.row};
+        case SprayOrigin::nw: return {c.left, c.top};
+        case SprayOrigin::centre: return middle;
+        }
+        return middle;
+    }
+
+    void start() override {
+        _nozzle = nozzle();
+        _order = art_characters();
+        random.shuffle(_order);
+        const auto spectrum = _config.final_gradient.spectrum();
+        _spray_colour.resize(_order.size());
+        for (Colour& colour : _spray_colour) colour = random.pick(spectrum);
+        const int most = std::max(1, static_cast<int>(_config.volume * static_cast<double>(_order.size())));
+        // Drawing in: a share of the glyphs every interval, so it lasts
+        // `draw_in_seconds` whatever the art.
+        const int intervals = std::max(1, static_cast<int>(_config.draw_in_seconds / _config.release_interval_seconds));
+        const int per_interval = std::max(1, static_cast<int>((_order.size() + intervals - 1) / intervals));
+        _acts.way_out().add_batches(_order, tick_count(), ticks(_config.release_interval_seconds),
+                                    [per_interval] { return per_interval; });
+        _most_per_release = most;
+    }
+
+    void plan_spray(Timetable& timetable, int now) {
+        random.shuffle(_order);
+        timetable.add_batches(_order, now, ticks(_config.release_interval_seconds),
+                              [this] { return random.integer(1, _most_per_release); });
+    }
+
+    void update() override { _acts.update(tick_count(), stage); }
+
+    void draw_in(Character& character) {
+        const auto path = Path::to(_nozzle, random.real(_config.draw_in_slowest, _config.draw_in_fastest),
+                                   {.easing = _config.draw_in_easing, .layer = _config.moving_layer});
+        travel(stage, character,
+               {path,
+                distance_fade(character.final_colour, _spray_colour[static_cast<std::size_t>(character.id)],
+                              _config.draw_in_colours),
+                _config.moving_layer});
+    }
+
+    void spray(Character& character) {
+        const double speed = std::max(random.real(_config.slowest, _config.fastest),
+                                      speed_to_cover(character.cell, character.home, _config.longest_flight_seconds));
+        const auto path = Path::to(character.home, speed, {.easing = _config.easing, .layer = _config.moving_layer});
+        auto settle = std::make_shared<Scene>();
+        settle->add_colours(fade(_spray_colour[static_cast<std::size_t>(character.id)], character.final_colour,
+                                 _config.settle_colours),
+                            _config.settle_seconds_per_colour);
+        travel(stage, character, {path, std::move(settle)});
+    }
+
+    [[nodiscard]] bool pending() const override { return !_acts.done(); }
+
+    SprayConfig _config;
+    Cell _nozzle;
+    std::vector<Character*> _order;
+    std::vector<Colour> _spray_colour;  // by character id
+    int _most_per_release = 1;
+    RoundTrip _acts{[this](Character& c) { draw_in(c); }, [this](Character& c) { spray(c); },
+                    [this](Timetable& back, int now) { plan_spray(back, now); }};
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> make_spray(const EffectInput& input) { return std::make_unique<Spray>(input); }
+
+}  // namespace textfx
