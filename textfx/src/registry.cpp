@@ -19,9 +19,17 @@ struct Entry {
 };
 
 constexpr std::array ENTRIES = {
+    Entry{"Blackhole", &make_blackhole},
+    Entry{"Bubbles", &make_bubbles},
+    Entry{"Crumble", &make_crumble},
     Entry{"Decrypt", &make_decrypt},
+    Entry{"Fireworks", &make_fireworks},
     Entry{"Matrix", &make_matrix},
+    Entry{"OrbittingVolley", &make_orbitting_volley},
     Entry{"Rain", &make_rain},
+    Entry{"Rings", &make_rings},
+    Entry{"Swarm", &make_swarm},
+    Entry{"Unstable", &make_unstable},
 };
 
 constexpr auto NAMES = [] {
