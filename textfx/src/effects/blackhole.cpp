@@ -63,7 +63,7 @@ struct BlackholeConfig {
     double creep_speed_low = 2.4, creep_speed_high = 3.6;
     Easing creep_easing = Easing::in_cubic;
     int cooling_colours = 11;
-    double cooling_seconds_per_colour = 1.0 / 3.0;
+    double cooling_seconds_per_colour = 0.2;
 };
 
 class Blackhole final : public Effect {

@@ -34,9 +34,9 @@ struct RingsConfig {
     double spin_speed_low = 15.0, spin_speed_high = 60.0;
     double spin_seconds = 3.33, disperse_seconds = 3.33;
     int cycles = 3;
-    // Clouds wander in a box of half a gap each way (a quarter gap in rows),
-    // so neighbouring rings' clouds stay apart on large canvases.
-    double cloud_of_gap = 0.5;
+    // Clouds wander in a box of 0.3 gap each way (0.15 gap in rows), not a
+    // whole gap, so neighbouring rings' clouds stay apart on large canvases.
+    double cloud_of_gap = 0.3;
     double disperse_speed = 18.0;
     Easing disperse_easing = Easing::out_cubic;
     int cloud_points = 5;

@@ -28,17 +28,19 @@ struct SwarmConfig {
     double swarm_size = 0.15;
     double coordination = 0.8;
     int areas_low = 2, areas_high = 4;
-    // Areas follow each other at half the canvas's smaller side on screen
-    // (rows count twice); each is a disc of a third of it (the catalogue's
-    // 2 x min(W, H) / 6 cells), so swarms roam the whole canvas.
+    // Areas follow each other at half the canvas's smaller side measured on
+    // screen (rows count twice), so swarms roam the whole canvas; each is a
+    // disc of a sixth of it.
     double area_step_of_side = 0.5;
-    double area_radius_of_side = 1.0 / 3.0;
+    double area_radius_of_side = 1.0 / 6.0;
     // Speeds are in cells per second on the 1080p canvas and grow with the
     // canvas's reach.
     double fly_speed = 24.0;
     Easing fly_easing = Easing::out_sine;
     int wander_points = 2;
-    double wander_speed = 10.8;
+    // Milling about at 16 cells a second rather than 10.8 keeps each stop
+    // under two seconds.
+    double wander_speed = 16.0;
     Easing wander_easing = Easing::in_out_sine;
     double land_speed = 27.0;
     Easing land_easing = Easing::in_out_quad;
