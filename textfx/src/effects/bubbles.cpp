@@ -24,7 +24,9 @@ struct BubblesConfig {
     Gradient final_gradient{{"d33aff"_hex, "02ff7f"_hex}, 12};
     Direction final_direction = Direction::diagonal;
     int smallest_bubble = 5, largest_bubble = 20;
-    int glyphs_per_radius = 5;
+    // A bubble's radius is 0.4 cells per glyph (not 0.2), at least 1: rings
+    // of 2.5 cells' spacing read as bubbles on the 1080p canvas.
+    double radius_per_glyph = 0.4;
     double rows_above = 10.0;
     // Speeds in cells per second on the 1080p canvas; on larger canvases
     // they, the bubbles and the burst grow with the canvas's reach.
@@ -76,7 +78,7 @@ private:
             bubble.glyphs.assign(ordered.begin() + static_cast<std::ptrdiff_t>(at),
                                  ordered.begin() + static_cast<std::ptrdiff_t>(at + count));
             at += count;
-            bubble.radius = std::max<double>(1.0, static_cast<double>(count / static_cast<std::size_t>(_config.glyphs_per_radius))) * _scale;
+            bubble.radius = std::max(1.0, std::floor(_config.radius_per_glyph * static_cast<double>(count))) * _scale;
             bubble.pop_row = canvas.top;
             for (Character* glyph : bubble.glyphs) bubble.pop_row = std::max(bubble.pop_row, glyph->home.row);
             bubble.colour = random.pick(_config.bubble_colours);

@@ -23,11 +23,16 @@ struct FireworksConfig {
     Colour white = WHITE;
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, WHITE}, 12};
     Direction final_direction = Direction::horizontal;
-    double shell_share = 0.05;
+    // 0.08 of the glyphs per shell (not 0.05), so every burst is a full flower.
+    double shell_share = 0.08;
     // The burst radius is 0.2 of the width but at most 15 cells; on canvases
     // larger than 1080p it, the droop and the speeds grow with the reach.
     double burst_of_width = 0.2, largest_burst = 15.0;
+    // 21 cells a second, but fast enough that every climb takes at most
+    // 1.2 s: out_expo over a whole canvas's height would leave shells hanging
+    // at their burst points for seconds.
     double launch_speed = 21.0;
+    double longest_climb_seconds = 1.2;
     Easing launch_easing = Easing::out_expo;
     double shell_seconds = 1.0 / 30.0, white_seconds = 1.0 / 60.0;
     double bloom_speed_low = 12.0, bloom_speed_high = 24.0;
@@ -109,8 +114,9 @@ private:
             glyph->cell = shell.launch;
             glyph->visible = true;
             stage.activate_scene(*glyph, shell.flicker);
+            const double climb = screen_distance(to_point(shell.launch), shell.burst);
             stage.activate_path(*glyph, std::make_shared<const Path>(std::vector<Waypoint>{{shell.burst}},
-                                                                     _config.launch_speed * _scale,
+                                                                     std::max(_config.launch_speed, climb / _config.longest_climb_seconds),
                                                                      PathOptions{.easing = _config.launch_easing, .layer = 2}));
         }
     }
