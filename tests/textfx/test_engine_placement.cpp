@@ -66,6 +66,10 @@ TEST(Placement, ClampingAndReach) {
     EXPECT_DOUBLE_EQ(reach_factor(canvas), 1.0);
     EXPECT_DOUBLE_EQ(reach_factor(Rect{0, 0, 9, 4}), 1.0);
     EXPECT_NEAR(reach_factor(Rect{0, 0, 348, 101}), 2.0, 0.02);
+    // Short trips keep their speed, long ones speed up to fit their time.
+    EXPECT_DOUBLE_EQ(speed_within(30.0, 60.0, 1.0), 60.0);
+    EXPECT_DOUBLE_EQ(speed_within(150.0, 60.0, 1.0), 150.0);
+    EXPECT_DOUBLE_EQ(speed_within(150.0, 60.0, 0.0), 60.0);
 }
 
 }  // namespace

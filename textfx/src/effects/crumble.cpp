@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/placement.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -27,15 +28,18 @@ struct CrumbleConfig {
     int weakening_colours = 10;
     double weakening_seconds_per_colour = 1.0 / 15.0;
     // Groups start every 9...12 catalogue ticks (0.15...0.2 s); each time
-    // the largest group grows the wait shrinks by a catalogue tick, down to
-    // one or two.
-    int delay_low = 9, delay_high = 12, shortest_delay_low = 1, shortest_delay_high = 2;
-    double growth_chance = 0.6;
+    // the largest group grows the wait shrinks by a catalogue tick. Growth
+    // at 35 % (not 60 %) down to waits of 3...5 ticks (not 1...2) spreads the
+    // crumbling over about 5 s instead of a 2 s collapse.
+    int delay_low = 9, delay_high = 12, shortest_delay_low = 3, shortest_delay_high = 5;
+    double growth_chance = 0.35;
     double fall_speed = 39.0;
     Easing fall_easing = Easing::out_bounce;
     int dust_frames = 8;
     int vacuum_low = 3, vacuum_high = 10;
+    // 60 cells a second, faster where needed to reach the top within 1 s.
     double vacuum_speed = 60.0;
+    double longest_vacuum_seconds = 1.0;
     Easing vacuum_easing = Easing::out_quint;
     double reset_speed = 60.0;
     int flash_up_colours = 7, flash_down_colours = 10;
@@ -122,8 +126,10 @@ private:
         for (int i = 0; i < count && _vacuumed < _order.size(); ++i) {
             Character& glyph = *_order[_vacuumed++];
             const Point top{static_cast<double>(glyph.cell.column), static_cast<double>(canvas.top)};
-            stage.activate_path(glyph, std::make_shared<const Path>(std::vector<Waypoint>{{top, {middle}}},
-                                                                    _config.vacuum_speed,
+            const Waypoint arc{top, {middle}};
+            const double speed = speed_within(segment_length(to_point(glyph.cell), arc), _config.vacuum_speed,
+                                              _config.longest_vacuum_seconds);
+            stage.activate_path(glyph, std::make_shared<const Path>(std::vector<Waypoint>{arc}, speed,
                                                                     PathOptions{.easing = _config.vacuum_easing, .layer = 1}));
         }
     }

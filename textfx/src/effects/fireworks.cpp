@@ -116,7 +116,7 @@ private:
             stage.activate_scene(*glyph, shell.flicker);
             const double climb = screen_distance(to_point(shell.launch), shell.burst);
             stage.activate_path(*glyph, std::make_shared<const Path>(std::vector<Waypoint>{{shell.burst}},
-                                                                     std::max(_config.launch_speed, climb / _config.longest_climb_seconds),
+                                                                     speed_within(climb, _config.launch_speed, _config.longest_climb_seconds),
                                                                      PathOptions{.easing = _config.launch_easing, .layer = 2}));
         }
     }

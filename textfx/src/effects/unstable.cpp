@@ -29,7 +29,11 @@ struct UnstableConfig {
     double quiet_seconds = 0.5;
     double first_jolt_gap_seconds = 0.3, jolt_gap_step_seconds = 1.0 / 60.0, shortest_jolt_gap_seconds = 1.0 / 60.0;
     double jolt_seconds = 1.0 / 60.0;
+    // 60 cells a second, faster where needed so that no flight takes more
+    // than 1.2 s: out_expo tails over a large canvas would drag on while the
+    // picture already looks still.
     double explosion_speed = 60.0;
+    double longest_flight_seconds = 1.2;
     Easing explosion_easing = Easing::out_expo;
     double hang_seconds = 0.5;
     double reassembly_speed = 60.0;
@@ -112,8 +116,10 @@ private:
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& glyph = stage.art(i);
             glyph.cell = _scrambled[i];
-            stage.activate_path(glyph, Path::to(random_cell_on_border(layout.canvas(), random), _config.explosion_speed,
-                                                {.easing = _config.explosion_easing, .layer = 1}));
+            const Cell edge = random_cell_on_border(layout.canvas(), random);
+            const double speed = speed_within(screen_distance(glyph.cell, edge), _config.explosion_speed,
+                                              _config.longest_flight_seconds);
+            stage.activate_path(glyph, Path::to(edge, speed, {.easing = _config.explosion_easing, .layer = 1}));
         }
     }
 
@@ -122,7 +128,9 @@ private:
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& glyph = stage.art(i);
             glyph.hooks.clear();
-            auto home = Path::to(glyph.home, _config.reassembly_speed, {.easing = _config.reassembly_easing, .layer = 1});
+            const double speed = speed_within(screen_distance(glyph.cell, glyph.home), _config.reassembly_speed,
+                                              _config.longest_flight_seconds);
+            auto home = Path::to(glyph.home, speed, {.easing = _config.reassembly_easing, .layer = 1});
             stage.on(glyph, Event::path_complete, home.get(), SetLayer{0});
             stage.activate_path(glyph, std::move(home));
             auto cooling = std::make_shared<Scene>();

@@ -55,6 +55,10 @@ Cell clamp_into(const Rect& rect, Cell c) {
     return {std::clamp(c.column, rect.left, rect.right), std::clamp(c.row, rect.top, rect.bottom)};
 }
 
+double speed_within(double distance, double speed, double most_seconds) {
+    return most_seconds > 0.0 ? std::max(speed, distance / most_seconds) : speed;
+}
+
 double reach_factor(const Rect& canvas) {
     auto reach = [](const Rect& r) { return screen_distance(r.centre_point(), to_point({r.left, r.top})); };
     return std::max(1.0, reach(canvas) / reach(TUNED_CANVAS));

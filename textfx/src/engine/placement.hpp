@@ -25,6 +25,11 @@ class Random;
 [[nodiscard]] Point clamp_into(const Rect& rect, Point p);
 [[nodiscard]] Cell clamp_into(const Rect& rect, Cell c);
 
+// `speed`, or faster where needed for `distance` to take at most
+// `most_seconds`: eased trips across a large canvas would otherwise crawl
+// through their tails for seconds.
+[[nodiscard]] double speed_within(double distance, double speed, double most_seconds);
+
 // The on-screen distance from the canvas's centre to its corner, in units of
 // the 1080p canvas's (174 x 51 cells), never below 1: about 2 on a 4K canvas.
 [[nodiscard]] double reach_factor(const Rect& canvas);
