@@ -33,6 +33,8 @@ struct CrumbleConfig {
     // crumbling over about 5 s instead of a 2 s collapse.
     int delay_low = 9, delay_high = 12, shortest_delay_low = 3, shortest_delay_high = 5;
     double growth_chance = 0.35;
+    // Falling and resetting speeds (cells a second) are for the 1080p canvas
+    // and grow with the canvas's reach.
     double fall_speed = 39.0;
     Easing fall_easing = Easing::out_bounce;
     int dust_frames = 8;
@@ -62,6 +64,7 @@ private:
     Colour dust(const Character& glyph) const { return scale_lightness(glyph.final_colour, _config.dust_lightness); }
 
     void start() override {
+        _reach = reach_factor(layout.canvas());
         _order = art_characters();
         random.shuffle(_order);
         _step.assign(stage.art_count(), 0);
@@ -111,7 +114,7 @@ private:
         for (int f = 0; f < _config.dust_frames; ++f) crumbling->add(RANDOM_SYMBOL, dust(glyph), 0.1);
         crumbling->pool = _config.dust;
         crumbling->sync = SceneSync::distance;
-        const auto fall = Path::to({glyph.home.column, layout.canvas().bottom}, _config.fall_speed,
+        const auto fall = Path::to({glyph.home.column, layout.canvas().bottom}, _config.fall_speed * _reach,
                                    {.easing = _config.fall_easing, .layer = 1});
         stage.on(glyph, Event::scene_complete, weakening.get(), ActivatePath{fall});
         stage.on(glyph, Event::scene_complete, weakening.get(), ActivateScene{std::move(crumbling)});
@@ -138,7 +141,7 @@ private:
         _phase = Phase::resetting;
         for (Character* glyph : _order) {
             glyph->look = {glyph->symbol, weak(*glyph)};
-            stage.activate_path(*glyph, Path::to(glyph->home, _config.reset_speed, {.layer = 1}));
+            stage.activate_path(*glyph, Path::to(glyph->home, _config.reset_speed * _reach, {.layer = 1}));
         }
         _phase = Phase::done;
     }
@@ -173,6 +176,7 @@ private:
 
     CrumbleConfig _config;
     Phase _phase = Phase::falling;
+    double _reach = 1.0;
     std::vector<Character*> _order;
     std::vector<int> _step;  // paths finished, by art index
     std::size_t _next = 0, _fallen = 0, _vacuumed = 0, _sucked_up = 0;

@@ -26,8 +26,9 @@ struct RingsConfig {
     // screen (rows count twice), so rings are as far apart on 1080p and 4K.
     double ring_gap = 0.1;
     // A ring of radius r has room for 7 r glyphs, but only this share of it is
-    // filled: a banner then reaches out over much of the canvas in dotted
-    // rings instead of packing a few solid ones around the centre.
+    // filled (divided by the canvas's reach, so the dots are as far apart on
+    // screen at 4K): a banner then reaches out over much of the canvas in
+    // dotted rings instead of packing a few solid ones around the centre.
     int points_per_radius = 7;
     double ring_fill = 0.35;
     double least_inside = 0.25;
@@ -86,9 +87,10 @@ private:
         auto glyphs = art_characters();
         random.shuffle(glyphs);
         _seats.assign(stage.art_count(), {});
+        const double fill = _config.ring_fill / reach_factor(canvas);
         std::size_t next = 0;
         for (double radius = 1.0; next < glyphs.size() && radius < 4.0 * (canvas.width() + canvas.height()); radius += _gap) {
-            const int capacity = std::max(1, static_cast<int>(std::lround(_config.ring_fill * _config.points_per_radius * radius)));
+            const int capacity = std::max(1, static_cast<int>(std::lround(fill * _config.points_per_radius * radius)));
             auto points = circle_points(_centre, radius, capacity);
             const auto inside = std::count_if(points.begin(), points.end(),
                                               [&](Point p) { return canvas.contains(to_cell(p)); });
