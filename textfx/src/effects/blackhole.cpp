@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    enum class Phase { scattering, forming, consuming, collapsing, exploding, done };
+    enum class Phase { scattering, forming, consuming, collapsing, exploding };
 
     void start() override {
         const Rect& canvas = layout.canvas();
@@ -149,7 +149,6 @@ private:
             break;
         case Phase::collapsing:
         case Phase::exploding:
-        case Phase::done:
             break;
         }
     }
@@ -237,7 +236,6 @@ private:
             }
             break;
         case Phase::scattering:
-        case Phase::done:
             break;
         }
     }
