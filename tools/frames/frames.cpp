@@ -129,11 +129,14 @@ long long play(std::string_view name, const std::string& art, const Canvas& canv
 }
 
 // Effect time to GIF time: the GIF shows every `step`th frame, and its
-// delays, in hundredths of a second, add up to the effect's own time.
+// delays, in hundredths of a second, add up to the effect's own time. The
+// step rounds up, so the GIF never shows more pictures a second than asked:
+// viewers play delays under 2/100 s as a slow 1/10 s.
 struct GifClock {
     long long step;
 
-    explicit GifClock(int fps) : step(std::max(1L, std::lround(static_cast<double>(textfx::TICKS_PER_SECOND) / fps))) {}
+    explicit GifClock(int fps)
+        : step(std::max(1LL, static_cast<long long>(std::ceil(static_cast<double>(textfx::TICKS_PER_SECOND) / fps)))) {}
 
     [[nodiscard]] int delay_after(long long frame) const {
         const auto at = [this](long long picture) {

@@ -130,8 +130,9 @@ the whole effect, and optionally the whole effect as an animated GIF.
                          the first frame to the last
   -w, --sheet-width PX   width of the contact sheet or gallery (default 1920)
   -g, --gif FILE         also write the whole effect as an animated GIF
-      --gif-fps N        GIF frames per second of effect time, 1 to 50
-                         (default 30; the effect runs at 120)
+      --gif-fps N        GIF pictures per second of effect time, 1 to 50
+                         (default 30): every Nth of the effect's 120
+                         frames a second, N rounded up
       --scale F          GIF size against the canvas, 0.01 to 1 (default 0.5)
   -G, --gallery TABLE    write DIR/gallery.png: one labelled frame of every
                          effect, five to a row; TABLE has a line
@@ -141,8 +142,9 @@ the whole effect, and optionally the whole effect as an animated GIF.
                          frames-out)
   -h, --help             show this text
 
-Files: DIR/EFFECT-seedN-COLSxROWS-frame00042.png and
-       DIR/EFFECT-seedN-COLSxROWS-sheet.png; each path written is printed.
+Files: DIR/EFFECT-seedN-COLSxROWS-frame00042.png,
+       DIR/EFFECT-seedN-COLSxROWS-sheet.png, the GIF where --gif says and
+       DIR/gallery.png; each path written is printed.
 
 Examples:
   frames Matrix --frames 0,60,last --size 3840x2160
