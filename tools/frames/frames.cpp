@@ -1,7 +1,8 @@
 // frames: renders chosen frames of a text effect through the screensaver's
 // own renderer onto an off-screen surface and writes them as PNG files, with
-// an optional contact sheet of frames spread over the whole effect. No window
-// is opened: the renderer draws on plain surfaces.
+// an optional contact sheet of frames spread over the whole effect and an
+// optional animated GIF of it; or one frame of every effect as a gallery.
+// No window is opened: the renderer draws on plain surfaces.
 
 #include <SDL.h>
 
@@ -24,8 +25,9 @@
 #include <textfx/textfx.hpp>
 
 #include "config/config.hpp"
+#include "gif.hpp"
 #include "options.hpp"
-#include "png.hpp"
+#include "picture.hpp"
 #include "renderer/ansi_renderer.hpp"
 #include "renderer/sdl_handles.hpp"
 
@@ -35,9 +37,7 @@ namespace {
 // An effect that never ends would keep the tool busy for ever.
 constexpr long long MAX_FRAMES = 1'000'000;
 
-constexpr RGB SHEET_BACKGROUND{36, 36, 40};
-constexpr int SHEET_GAP = 8;
-constexpr int LABEL_FONT_SIZE = 14;
+constexpr int GALLERY_COLUMNS = 5;
 
 std::string read_art(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -60,173 +60,252 @@ std::string file_part(std::string_view name) {
     return part;
 }
 
-SurfacePtr make_surface(int width, int height, RGB fill) {
-    // The window surface's own format, so the pictures are what a screen shows.
-    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)};
-    if (!surface) throw std::runtime_error(std::string("Cannot create a picture: ") + SDL_GetError());
-    SDL_FillRect(surface.get(), nullptr,
-                 SDL_MapRGB(surface->format, static_cast<Uint8>(fill.r), static_cast<Uint8>(fill.g),
-                            static_cast<Uint8>(fill.b)));
-    return surface;
+std::string joined(std::span<const std::string_view> names) {
+    std::string text;
+    for (const auto name : names) text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
 }
 
-// Shrinks (or grows) `source` into `area` of `target` by averaging every
-// source pixel that falls on a target pixel: fine glyph strokes turn grey
-// instead of vanishing. Both surfaces are RGB888.
-void scale_into(const SDL_Surface& source, SDL_Surface& target, const SDL_Rect& area) {
-    const auto pixel_at = [](const SDL_Surface& s, int x, int y) -> std::uint32_t {
-        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch)[x];
-    };
-    for (int ty = 0; ty < area.h; ++ty) {
-        const int y0 = static_cast<int>(static_cast<long long>(ty) * source.h / area.h);
-        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(ty + 1) * source.h / area.h));
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
-                                                     (area.y + ty) * target.pitch);
-        for (int tx = 0; tx < area.w; ++tx) {
-            const int x0 = static_cast<int>(static_cast<long long>(tx) * source.w / area.w);
-            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(tx + 1) * source.w / area.w));
-            std::uint64_t r = 0;
-            std::uint64_t g = 0;
-            std::uint64_t b = 0;
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    const std::uint32_t p = pixel_at(source, x, y);
-                    r += (p >> 16) & 0xffu;
-                    g += (p >> 8) & 0xffu;
-                    b += p & 0xffu;
-                }
-            }
-            const std::uint64_t n = static_cast<std::uint64_t>(y1 - y0) * static_cast<std::uint64_t>(x1 - x0);
-            row[area.x + tx] = static_cast<std::uint32_t>(((r / n) << 16) | ((g / n) << 8) | (b / n));
-        }
-    }
-}
-
-// The contact sheet: thumbnails in a grid, each with a label under it.
-class ContactSheet {
-public:
-    ContactSheet(int count, int sheet_width, int picture_width, int picture_height)
-        : _label_renderer(LABEL_FONT_SIZE, SHEET_BACKGROUND) {
-        _columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
-        const int rows = (count + _columns - 1) / _columns;
-        _thumb_w = std::max(1, (sheet_width - (_columns + 1) * SHEET_GAP) / _columns);
-        _thumb_h = std::max(1, static_cast<int>(static_cast<long long>(_thumb_w) * picture_height / picture_width));
-        _label_h = _label_renderer.char_height + 4;
-        _surface = make_surface(sheet_width, SHEET_GAP + rows * (_thumb_h + _label_h + SHEET_GAP), SHEET_BACKGROUND);
-    }
-
-    void add(int slot, const SDL_Surface& picture, const std::string& label) {
-        const int x = SHEET_GAP + (slot % _columns) * (_thumb_w + SHEET_GAP);
-        const int y = SHEET_GAP + (slot / _columns) * (_thumb_h + _label_h + SHEET_GAP);
-        scale_into(picture, *_surface, {x, y, _thumb_w, _thumb_h});
-        const int label_columns = std::max(1, _thumb_w / _label_renderer.char_width);
-        _label_renderer.render_frame("\x1b[38;2;210;210;215m" + label, _surface.get(), x, y + _thumb_h + 2,
-                                     label_columns, 1);
-    }
-
-    [[nodiscard]] SDL_Surface& surface() { return *_surface; }
-
-private:
-    ANSIRenderer _label_renderer;
-    SurfacePtr _surface;
-    int _columns = 1;
-    int _thumb_w = 1;
-    int _thumb_h = 1;
-    int _label_h = 1;
+// The canvas the effect plays on, in cells and in pixels.
+struct Canvas {
+    int columns = 1;
+    int rows = 1;
+    int width = 1;
+    int height = 1;
 };
 
-long long count_frames(const Options& options, const std::string& art, int columns, int rows) {
-    const auto effect = textfx::make_effect(options.effect, art, columns, rows, options.seed);
+Canvas canvas_for(const Options& options, const ANSIRenderer& renderer) {
+    Canvas canvas;
+    canvas.columns = options.cells ? options.cells->first : options.width_px / renderer.char_width;
+    canvas.rows = options.cells ? options.cells->second : options.height_px / renderer.char_height;
+    if (canvas.columns < 1 || canvas.rows < 1) {
+        throw std::runtime_error("The canvas holds no character at this font size");
+    }
+    canvas.width = options.cells ? canvas.columns * renderer.char_width : options.width_px;
+    canvas.height = options.cells ? canvas.rows * renderer.char_height : options.height_px;
+    return canvas;
+}
+
+std::unique_ptr<textfx::FrameSource> make_effect(std::string_view name, const std::string& art, const Canvas& canvas,
+                                                 std::uint64_t seed) {
+    return textfx::make_effect(name, art, canvas.columns, canvas.rows, seed);
+}
+
+long long count_frames(std::string_view name, const std::string& art, const Canvas& canvas, std::uint64_t seed) {
+    const auto effect = make_effect(name, art, canvas, seed);
     long long count = 0;
     while (effect->next_frame()) {
         if (++count > MAX_FRAMES) {
             throw std::runtime_error("The effect did not end within " + std::to_string(MAX_FRAMES) + " frames");
         }
     }
+    if (count == 0) throw std::runtime_error("The effect " + std::string(name) + " gave no frame at all");
     return count;
 }
 
-int run(const Options& options) {
-    std::string art = options.art_file ? read_art(*options.art_file) : DEFAULT_ASCII_ART;
+// The frame at `percent` of a run of `total` frames (0: the first, 100: the last).
+long long frame_at(double percent, long long total) {
+    return std::llround(percent / 100.0 * static_cast<double>(total - 1));
+}
 
-    ANSIRenderer renderer(options.font_size, options.background);
-    const int columns = options.cells ? options.cells->first : options.width_px / renderer.char_width;
-    const int rows = options.cells ? options.cells->second : options.height_px / renderer.char_height;
-    if (columns < 1 || rows < 1) throw std::runtime_error("The canvas holds no character at this font size");
-    const int width = options.cells ? columns * renderer.char_width : options.width_px;
-    const int height = options.cells ? rows * renderer.char_height : options.height_px;
-    const std::string stem = file_part(options.effect) + "-seed" + std::to_string(options.seed) + "-" +
-                             std::to_string(columns) + "x" + std::to_string(rows);
-
-    // The whole length is needed for "last" and for the sheet only.
-    std::optional<long long> total;
-    if (options.frames.last || options.sheet > 0) {
-        total = count_frames(options, art, columns, rows);
-        if (*total == 0) throw std::runtime_error("The effect gave no frame at all");
+// Plays up to `limit` frames of the effect onto a fresh picture and shows
+// each to `visit(index, picture)`. Every frame is drawn as the screensaver
+// draws it, with delta updates from the one before, so the pictures show
+// exactly what a screen would. Returns how many frames there were.
+template <typename Visit>
+long long play(std::string_view name, const std::string& art, const Canvas& canvas, const Options& options,
+               ANSIRenderer& renderer, long long limit, Visit visit) {
+    const SurfacePtr picture = make_surface(canvas.width, canvas.height, options.background);
+    const auto effect = make_effect(name, art, canvas, options.seed);
+    CellMap previous;
+    long long index = 0;
+    for (; index < limit; ++index) {
+        const auto frame = effect->next_frame();
+        if (!frame) break;
+        previous = renderer.render_frame_delta(*frame, picture.get(), previous, 0, 0, canvas.columns, canvas.rows);
+        visit(index, *picture);
     }
-    std::cout << options.effect << ", seed " << options.seed << ", " << columns << "x" << rows << " cells ("
-              << width << "x" << height << " px, cell " << renderer.char_width << "x" << renderer.char_height
-              << " px at " << renderer.font_size << " pt)";
+    return index;
+}
+
+// Effect time to GIF time: the GIF shows every `step`th frame, and its
+// delays, in hundredths of a second, add up to the effect's own time. The
+// step rounds up, so the GIF never shows more pictures a second than asked:
+// viewers play delays under 2/100 s as a slow 1/10 s.
+struct GifClock {
+    long long step;
+
+    explicit GifClock(int fps)
+        : step(std::max(1LL, static_cast<long long>(std::ceil(static_cast<double>(textfx::TICKS_PER_SECOND) / fps)))) {}
+
+    [[nodiscard]] int delay_after(long long frame) const {
+        const auto at = [this](long long picture) {
+            return std::llround(static_cast<double>(picture * step) * 100.0 / textfx::TICKS_PER_SECOND);
+        };
+        const long long picture = frame / step;
+        return static_cast<int>(at(picture + 1) - at(picture));
+    }
+};
+
+int run(const Options& options) {
+    const std::string art = options.art_file ? read_art(*options.art_file) : DEFAULT_ASCII_ART;
+    ANSIRenderer renderer(options.font_size, options.background);
+    const Canvas canvas = canvas_for(options, renderer);
+    const std::string stem = file_part(options.effect) + "-seed" + std::to_string(options.seed) + "-" +
+                             std::to_string(canvas.columns) + "x" + std::to_string(canvas.rows);
+
+    // The whole length is needed for "last", percentages and the sheet only.
+    std::optional<long long> total;
+    if (options.frames.needs_length() || options.sheet > 0) {
+        total = count_frames(options.effect, art, canvas, options.seed);
+    }
+    std::cout << options.effect << ", seed " << options.seed << ", " << canvas.columns << "x" << canvas.rows
+              << " cells (" << canvas.width << "x" << canvas.height << " px, cell " << renderer.char_width << "x"
+              << renderer.char_height << " px at " << renderer.font_size << " pt)";
     if (total) std::cout << ": " << *total << " frames";
     std::cout << "\n";
 
     std::set<long long> singles(options.frames.indices.begin(), options.frames.indices.end());
     if (options.frames.last) singles.insert(*total - 1);
+    for (const double percent : options.frames.percentages) singles.insert(frame_at(percent, *total));
     std::map<long long, int> sheet_slots;  // frame index -> position on the sheet
-    std::optional<ContactSheet> sheet;
+    std::optional<LabelledGrid> sheet;
     if (options.sheet > 0) {
         const int count = static_cast<int>(std::min<long long>(options.sheet, *total));
         for (int i = 0; i < count; ++i) {
             const long long index = count == 1 ? *total - 1 : i * (*total - 1) / (count - 1);
             sheet_slots.emplace(index, static_cast<int>(sheet_slots.size()));
         }
-        sheet.emplace(static_cast<int>(sheet_slots.size()), options.sheet_width, width, height);
+        sheet.emplace(static_cast<int>(sheet_slots.size()), 0, options.sheet_width, canvas.width, canvas.height);
     }
     long long end = 0;
     if (!singles.empty()) end = *singles.rbegin() + 1;
     if (!sheet_slots.empty()) end = std::max(end, sheet_slots.rbegin()->first + 1);
+    if (!singles.empty() || sheet) std::filesystem::create_directories(options.out_dir);
 
-    std::filesystem::create_directories(options.out_dir);
-    // Every frame is drawn as the screensaver draws it, with delta updates
-    // from the one before, so the pictures show exactly what a screen would.
-    const SurfacePtr picture = make_surface(width, height, options.background);
-    const auto effect = textfx::make_effect(options.effect, art, columns, rows, options.seed);
-    CellMap previous;
-    long long index = 0;
-    for (; index < end; ++index) {
-        const auto frame = effect->next_frame();
-        if (!frame) break;
-        previous = renderer.render_frame_delta(*frame, picture.get(), previous, 0, 0, columns, rows);
+    // The GIF plays the whole effect, scaled down.
+    std::optional<GifWriter> gif;
+    SurfacePtr gif_picture;
+    const GifClock gif_clock(options.gif_fps);
+    if (options.gif) {
+        const int gif_w = std::max(1, static_cast<int>(std::lround(canvas.width * options.scale)));
+        const int gif_h = std::max(1, static_cast<int>(std::lround(canvas.height * options.scale)));
+        if (options.gif->has_parent_path()) std::filesystem::create_directories(options.gif->parent_path());
+        gif.emplace(*options.gif, gif_w, gif_h);
+        gif_picture = make_surface(gif_w, gif_h, options.background);
+        end = MAX_FRAMES + 1;
+    }
+
+    const long long played = play(options.effect, art, canvas, options, renderer, end,
+                                  [&](long long index, const SDL_Surface& picture) {
         if (singles.contains(index)) {
             std::ostringstream name;
             name << stem << "-frame" << std::setfill('0') << std::setw(5) << index << ".png";
             const auto path = options.out_dir / name.str();
-            write_png(path, *picture);
+            write_png(path, picture);
             std::cout << path.string() << "\n";
         }
         if (const auto slot = sheet_slots.find(index); slot != sheet_slots.end()) {
             std::string label = "#" + std::to_string(index);
             if (total) label += " / " + std::to_string(*total - 1);
-            sheet->add(slot->second, *picture, label);
+            sheet->add(slot->second, picture, label);
         }
+        if (gif && index % gif_clock.step == 0) {
+            scale_into(picture, *gif_picture, {0, 0, gif_picture->w, gif_picture->h});
+            gif->add(*gif_picture, gif_clock.delay_after(index));
+        }
+    });
+    if (gif) {
+        if (played > MAX_FRAMES) {
+            throw std::runtime_error("The effect did not end within " + std::to_string(MAX_FRAMES) + " frames");
+        }
+        gif->finish();
+        std::cout << options.gif->string() << " (" << gif->pictures_stored() << " pictures of " << gif_picture->w
+                  << "x" << gif_picture->h << " px, every " << gif_clock.step << ". of " << played << " frames)\n";
     }
     if (sheet) {
         const auto path = options.out_dir / (stem + "-sheet.png");
         write_png(path, sheet->surface());
         std::cout << path.string() << "\n";
     }
-    if (index < end) {
-        std::cerr << "frames: the effect ended after " << index << " frames (0 to " << index - 1
+    if (!gif && played < end) {
+        std::cerr << "frames: the effect ended after " << played << " frames (0 to " << played - 1
                   << "); frame " << *singles.rbegin() << " does not exist\n";
         return 1;
     }
     return 0;
 }
 
-std::string joined(std::span<const std::string_view> names) {
-    std::string text;
-    for (const auto name : names) text += (text.empty() ? "" : ", ") + std::string(name);
-    return text;
+// The gallery's table: one frame per effect.
+std::map<std::string, FrameChoice, std::less<>> read_gallery_table(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    if (!file) throw std::runtime_error("Cannot read the gallery table " + path.string());
+    std::map<std::string, FrameChoice, std::less<>> table;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        const std::string where = path.string() + " line " + std::to_string(number) + ": ";
+        line.erase(std::min(line.find('#'), line.size()));
+        std::istringstream words(line);
+        std::string name;
+        std::string frame;
+        std::string extra;
+        if (!(words >> name)) continue;
+        if (!(words >> frame) || (words >> extra)) throw std::runtime_error(where + "write EFFECT FRAME");
+        try {
+            FrameChoice choice = parse_frame_choice(frame);
+            if (choice.indices.size() + choice.percentages.size() + (choice.last ? 1 : 0) != 1) {
+                throw UsageError("name one frame, not " + frame);
+            }
+            if (!table.emplace(name, std::move(choice)).second) throw UsageError(name + " has a second line");
+        } catch (const UsageError& error) {
+            throw std::runtime_error(where + error.what());
+        }
+    }
+    return table;
+}
+
+// One labelled frame of every effect, five to a row.
+int run_gallery(const Options& options) {
+    const auto table = read_gallery_table(*options.gallery);
+    const auto names = textfx::effect_names();
+    std::vector<std::string_view> missing;
+    for (const auto name : names) {
+        if (!table.contains(name)) missing.push_back(name);
+    }
+    if (!missing.empty()) {
+        throw std::runtime_error("The gallery table " + options.gallery->string() + " has no frame for " +
+                                 joined(missing));
+    }
+    const std::string art = options.art_file ? read_art(*options.art_file) : DEFAULT_ASCII_ART;
+    ANSIRenderer renderer(options.font_size, options.background);
+    const Canvas canvas = canvas_for(options, renderer);
+    LabelledGrid grid(static_cast<int>(names.size()), GALLERY_COLUMNS, options.sheet_width, canvas.width,
+                      canvas.height);
+    for (std::size_t slot = 0; slot < names.size(); ++slot) {
+        const std::string_view name = names[slot];
+        const FrameChoice& choice = table.find(name)->second;
+        std::optional<long long> total;
+        if (choice.needs_length()) total = count_frames(name, art, canvas, options.seed);
+        const long long wanted = !choice.indices.empty()      ? choice.indices.front()
+                                 : !choice.percentages.empty() ? frame_at(choice.percentages.front(), *total)
+                                                               : *total - 1;
+        const long long played = play(name, art, canvas, options, renderer, wanted + 1,
+                                      [&](long long index, const SDL_Surface& picture) {
+            if (index == wanted) grid.add(static_cast<int>(slot), picture, std::string(name));
+        });
+        if (played <= wanted) {
+            throw std::runtime_error("The effect " + std::string(name) + " has " + std::to_string(played) +
+                                     " frames: frame " + std::to_string(wanted) + " does not exist");
+        }
+        std::cout << name << ": frame " << wanted;
+        if (total) std::cout << " of " << *total;
+        std::cout << "\n";
+    }
+    std::filesystem::create_directories(options.out_dir);
+    const auto path = options.out_dir / "gallery.png";
+    write_png(path, grid.surface(), true);
+    std::cout << path.string() << "\n";
+    return 0;
 }
 
 }  // namespace
@@ -254,7 +333,7 @@ int main(int argc, char** argv) {
         for (const auto name : names) std::cout << name << "\n";
         return 0;
     }
-    if (!textfx::has_effect(options.effect)) {
+    if (!options.gallery && !textfx::has_effect(options.effect)) {
         std::cerr << "frames: there is no effect \"" << options.effect << "\" (names are case-sensitive). "
                   << "Effects: " << joined(names) << "\n";
         return 2;
@@ -263,7 +342,8 @@ int main(int argc, char** argv) {
     // gets the driver that needs no display.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     try {
-        return run(options);
+        const PngSession png;
+        return options.gallery ? run_gallery(options) : run(options);
     } catch (const std::exception& error) {
         std::cerr << "frames: " << error.what() << "\n";
         return 1;
