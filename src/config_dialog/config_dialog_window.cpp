@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/fontenum.h>
+#include <wx/iconbndl.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -158,7 +159,14 @@ void show_message_box(const Message& message) {
 }
 
 ConfigDialog::ConfigDialog(DialogServices services) : config(load_config()), _services(std::move(services)) {
-    root = new wxFrame(nullptr, wxID_ANY, "Quorvane Settings", wxDefaultPosition, wxSize(800, 700));
+    // 800 x 700 at 96 dots per inch, more on a screen scaled above 100 %, so
+    // the window fits its scaled text there too.
+    root = new wxFrame(nullptr, wxID_ANY, "Quorvane Settings", wxDefaultPosition,
+                       wxWindow::FromDIP(wxSize(800, 700), nullptr));
+#ifdef __WXMSW__
+    // The program's icon, which its resource script names QUORVANE.
+    root->SetIcons(wxIconBundle("QUORVANE", nullptr));
+#endif
     root->Bind(wxEVT_DESTROY, &ConfigDialog::_on_window_destroyed, this);
     root->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { _cancel(); });
     root->Bind(wxEVT_CHAR_HOOK, &ConfigDialog::_on_key, this);
