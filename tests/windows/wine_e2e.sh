@@ -243,6 +243,8 @@ grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manife
     && pass "manifest: common controls 6" || fail "manifest: no common controls 6: $manifest"
 grep -q '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' <<<"$manifest" \
     && pass "manifest: Windows 10 and 11 supported" || fail "manifest: no Windows 10 entry: $manifest"
+grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' <<<"$manifest" && pass "manifest: UTF-8 code page" \
+    || fail "manifest: no UTF-8 code page: $manifest"
 grep -qx 'string1 Quorvane' <<<"$resources" && pass "string 1 names the saver" \
     || fail "string 1: $(grep '^string1' <<<"$resources")"
 version=$(sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
