@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/fontenum.h>
+#include <wx/iconbndl.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -15,6 +16,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)
 #include <gtk/gtk.h>
@@ -32,6 +34,14 @@ constexpr char ART_GENERATOR_ADDRESS[] = "https://patorjk.com/software/taag/";
 wxString to_wx(const std::string& text) { return wxString::FromUTF8(text); }
 
 std::string from_wx(const wxString& text) { return text.utf8_string(); }
+
+wxColour to_wx(RGB colour) {
+    const RGB shown = colour.clamped();
+    return {static_cast<unsigned char>(shown.r), static_cast<unsigned char>(shown.g),
+            static_cast<unsigned char>(shown.b)};
+}
+
+RGB from_wx(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue()}; }
 
 // The toolkit's default family at the given size.
 wxFont default_font(const wxWindow& window, int point_size, bool bold) {
@@ -59,6 +69,23 @@ void always_show_scroll_bars(wxTextCtrl& text) {
     gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_ALWAYS, GTK_POLICY_ALWAYS);
 #else
     static_cast<void>(text);  // wxALWAYS_SHOW_SB does it on other toolkits
+#endif
+}
+
+// The smallest size in which the toolkit can draw the art box with both its
+// scroll bars: each bar at its shortest beside the other one, inside the
+// box's border. Nothing where the toolkit sets no such limit.
+wxSize smallest_size_with_scroll_bars(wxTextCtrl& text) {
+#if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)
+    auto* scrolled = GTK_SCROLLED_WINDOW(text.GetHandle());
+    GtkRequisition vertical{};
+    GtkRequisition horizontal{};
+    gtk_widget_get_preferred_size(gtk_scrolled_window_get_vscrollbar(scrolled), &vertical, nullptr);
+    gtk_widget_get_preferred_size(gtk_scrolled_window_get_hscrollbar(scrolled), &horizontal, nullptr);
+    return wxSize(horizontal.width + vertical.width, vertical.height + horizontal.height) + text.GetWindowBorderSize();
+#else
+    static_cast<void>(text);
+    return {0, 0};
 #endif
 }
 
@@ -104,6 +131,26 @@ wxTextCtrl* entry_with_width(wxWindow* parent, int characters) {
     return entry;
 }
 
+// The control that has the keyboard and, in a text control, its selection
+// or insertion point, which GTK would otherwise replace by selecting all.
+class KeyboardFocus {
+public:
+    KeyboardFocus() : _window(wxWindow::FindFocus()) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(_window.get())) text->GetSelection(&_from, &_to);
+    }
+
+    void restore() const {
+        if (!_window) return;
+        _window->SetFocus();
+        if (auto* text = dynamic_cast<wxTextCtrl*>(_window.get())) text->SetSelection(_from, _to);
+    }
+
+private:
+    wxWeakRef<wxWindow> _window;
+    long _from = 0;
+    long _to = 0;
+};
+
 }  // namespace
 
 void show_message_box(const Message& message) {
@@ -112,9 +159,17 @@ void show_message_box(const Message& message) {
 }
 
 ConfigDialog::ConfigDialog(DialogServices services) : config(load_config()), _services(std::move(services)) {
-    root = new wxFrame(nullptr, wxID_ANY, "Quorvane Settings", wxDefaultPosition, wxSize(800, 700));
+    // 800 x 700 at 96 dots per inch, more on a screen scaled above 100 %, so
+    // the window fits its scaled text there too.
+    root = new wxFrame(nullptr, wxID_ANY, "Quorvane Settings", wxDefaultPosition,
+                       wxWindow::FromDIP(wxSize(800, 700), nullptr));
+#ifdef __WXMSW__
+    // The program's icon, which its resource script names QUORVANE.
+    root->SetIcons(wxIconBundle("QUORVANE", nullptr));
+#endif
     root->Bind(wxEVT_DESTROY, &ConfigDialog::_on_window_destroyed, this);
     root->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { _cancel(); });
+    root->Bind(wxEVT_CHAR_HOOK, &ConfigDialog::_on_key, this);
     _create_widgets();
     _load_current_config();
     root->Show();
@@ -140,6 +195,7 @@ void ConfigDialog::_on_window_destroyed(wxWindowDestroyEvent& event) {
     if (event.GetEventObject() != root) return;  // a child window, passed up
     root = nullptr;
     art_text = font_var = fps_var = nullptr;
+    background_picker = nullptr;
     effect_vars.clear();
     if (_loop != nullptr && _loop->IsRunning()) _loop->ScheduleExit();
 }
@@ -168,8 +224,11 @@ void ConfigDialog::_create_widgets() {
     art_text->SetInitialSize(art_text->GetSizeFromTextSize(80 * cell.x, 15 * cell.y));
     // 80 x 15 is what the box asks for, not what it insists on: where the
     // window is smaller (a title bar, large system fonts) the art box gives
-    // way, so the rows below it stay on screen.
-    art_text->SetMinSize(art_text->GetSizeFromTextSize(20 * cell.x, 3 * cell.y));
+    // way, so the rows below it stay on screen; never below what its scroll
+    // bars need, though.
+    wxSize smallest = art_text->GetSizeFromTextSize(20 * cell.x, 3 * cell.y);
+    smallest.IncTo(smallest_size_with_scroll_bars(*art_text));
+    art_text->SetMinSize(smallest);
     add_row(*main, art_text, 1, wxEXPAND, 5, 10);
 
     auto* header = new wxBoxSizer(wxHORIZONTAL);
@@ -203,21 +262,22 @@ void ConfigDialog::_create_widgets() {
     }
     add_row(*main, grid, 0, wxEXPAND, 0, 10);
 
+    // Labels in one column and their controls in the next, so the controls
+    // line up whatever the labels' widths.
     auto* settings = new wxStaticBoxSizer(wxVERTICAL, panel, "Settings");
-    auto* settings_rows = new wxBoxSizer(wxVERTICAL);
-    const auto add_entry_row = [&](const wxString& label_text) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* label = new wxStaticText(settings->GetStaticBox(), wxID_ANY, label_text);
-        auto* entry = entry_with_width(settings->GetStaticBox(), 10);
-        row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-        row->AddSpacer(10);
-        row->Add(entry, 0, wxALIGN_CENTER_VERTICAL);
-        add_row(*settings_rows, row, 0, wxEXPAND, 2, 2);
-        return entry;
+    auto* settings_box = settings->GetStaticBox();
+    auto* settings_grid = new wxFlexGridSizer(2, wxSize(10, 4));
+    const auto add_setting_row = [&](const wxString& label_text, wxWindow* control) {
+        settings_grid->Add(new wxStaticText(settings_box, wxID_ANY, label_text), 0, wxALIGN_CENTER_VERTICAL);
+        settings_grid->Add(control, 0, wxALIGN_CENTER_VERTICAL);
     };
-    font_var = add_entry_row("Font Size:");
-    fps_var = add_entry_row("Target FPS:");
-    settings->Add(settings_rows, 0, wxEXPAND | wxALL, 10);
+    font_var = entry_with_width(settings_box, 10);
+    fps_var = entry_with_width(settings_box, 10);
+    background_picker = new wxColourPickerCtrl(settings_box, wxID_ANY, *wxBLACK);
+    add_setting_row("Font Size:", font_var);
+    add_setting_row("Target FPS:", fps_var);
+    add_setting_row("Background:", background_picker);
+    settings->Add(settings_grid, 0, wxEXPAND | wxALL, 10 + 2);
     add_row(*main, settings, 0, wxEXPAND, 0, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -245,6 +305,7 @@ void ConfigDialog::_create_widgets() {
     for (std::size_t i = 0; i < effect_vars.size(); ++i) effect_vars[i].second->SetValue(initial.effects[i].enabled);
     font_var->ChangeValue(to_wx(initial.font_text));
     fps_var->ChangeValue(to_wx(initial.fps_text));
+    background_picker->SetColour(to_wx(initial.background));
 }
 
 void ConfigDialog::_load_current_config() {
@@ -268,11 +329,12 @@ FormValues ConfigDialog::_form_values() const {
     for (const auto& [name, box] : effect_vars) values.effects.push_back({name, box->GetValue()});
     values.font_text = from_wx(font_var->GetValue());
     values.fps_text = from_wx(fps_var->GetValue());
+    values.background = from_wx(background_picker->GetColour());
     return values;
 }
 
 std::optional<Config> ConfigDialog::_validate_and_get_config() {
-    auto result = build_config(_form_values(), config);
+    auto result = build_config(_form_values());
     if (auto* error = std::get_if<FormError>(&result)) {
         _show_error(error->message);
         return std::nullopt;
@@ -295,6 +357,16 @@ void ConfigDialog::_save() {
     if (root != nullptr) root->Destroy();
 }
 
+// Escape is Cancel, as in any dialog; every other key goes on to the
+// control that has the focus.
+void ConfigDialog::_on_key(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        _cancel();
+        return;
+    }
+    event.Skip();
+}
+
 void ConfigDialog::_cancel() {
     if (root != nullptr) root->Destroy();
 }
@@ -302,6 +374,8 @@ void ConfigDialog::_cancel() {
 void ConfigDialog::_preview() {
     const auto record = _validate_and_get_config();
     if (!record) return;
+    // The preview window takes the keyboard; it goes back where it was.
+    const KeyboardFocus focus;
     root->Hide();
     send_to_display();
     std::optional<std::string> failure;
@@ -313,7 +387,10 @@ void ConfigDialog::_preview() {
         failure = "unknown error";
     }
     root->Show();
+    // Only a window on screen can take the focus.
+    send_to_display();
     root->Raise();
+    focus.restore();
     if (failure) _show_error("The preview failed.\n\n" + *failure);
 }
 

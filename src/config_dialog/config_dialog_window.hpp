@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/checkbox.h>
+#include <wx/clrpicker.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -63,8 +64,8 @@ public:
     // Runs an event loop until the window has been destroyed.
     void run();
 
-    // The record loaded when the dialog opened; its background colour goes
-    // into every record the dialog builds.
+    // The record loaded when the dialog opened; the widgets start with its
+    // values.
     const Config config;
     // The window; null once it has been destroyed.
     wxFrame* root = nullptr;
@@ -73,6 +74,7 @@ public:
     wxTextCtrl* art_text = nullptr;
     wxTextCtrl* font_var = nullptr;
     wxTextCtrl* fps_var = nullptr;
+    wxColourPickerCtrl* background_picker = nullptr;
 
 private:
     void _create_widgets();
@@ -86,6 +88,7 @@ private:
     [[nodiscard]] FormValues _form_values() const;
     void _show_error(const std::string& text);
     void _on_window_destroyed(wxWindowDestroyEvent& event);
+    void _on_key(wxKeyEvent& event);
 
     DialogServices _services;
     wxEventLoopBase* _loop = nullptr;

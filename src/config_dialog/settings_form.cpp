@@ -1,7 +1,6 @@
 #include "config_dialog/settings_form.hpp"
 
 #include <algorithm>
-#include <limits>
 
 namespace quorvane {
 namespace {
@@ -29,6 +28,7 @@ FormValues form_values_from(const Config& config, const std::vector<std::string>
     }
     values.font_text = std::to_string(config.font_size);
     values.fps_text = std::to_string(config.target_fps);
+    values.background = config.background_color.clamped();
     return values;
 }
 
@@ -40,24 +40,23 @@ std::vector<std::string> enabled_effect_names(const std::vector<EffectChoice>& e
     return names;
 }
 
-std::optional<int> parse_positive_int(std::string_view text) {
+std::variant<int, NumberFault> parse_entry_number(std::string_view text, int maximum) {
     std::string_view number = trimmed(text);
     bool negative = false;
     if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
         negative = number.front() == '-';
         number.remove_prefix(1);
     }
-    if (number.empty() || !std::ranges::all_of(number, is_digit)) return std::nullopt;
+    if (number.empty() || !std::ranges::all_of(number, is_digit)) return NumberFault::not_positive_integer;
 
-    // Accumulated digit by digit so that any number of leading zeros is fine
-    // and an overflow is caught before it happens.
-    constexpr long long limit = std::numeric_limits<int>::max();
+    // Read digit by digit, stopping to grow once past the maximum, so any
+    // number of digits (leading zeros too) is read without overflow.
     long long value = 0;
     for (const char digit : number) {
-        value = value * 10 + (digit - '0');
-        if (value > limit) return std::nullopt;
+        value = std::min(value * 10 + (digit - '0'), static_cast<long long>(maximum) + 1);
     }
-    if (negative || value == 0) return std::nullopt;
+    if (negative || value == 0) return NumberFault::not_positive_integer;
+    if (value > maximum) return NumberFault::above_maximum;
     return static_cast<int>(value);
 }
 
@@ -66,12 +65,18 @@ std::string without_trailing_whitespace(std::string_view text) {
     return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
 }
 
-FormResult build_config(const FormValues& values, const Config& loaded) {
-    const auto font_size = parse_positive_int(values.font_text);
-    if (!font_size) return FormError{std::string(INVALID_FONT_SIZE_MESSAGE)};
+FormResult build_config(const FormValues& values) {
+    const auto font_size = parse_entry_number(values.font_text, MAX_FONT_POINT_SIZE);
+    if (const auto* fault = std::get_if<NumberFault>(&font_size)) {
+        return FormError{std::string(*fault == NumberFault::above_maximum ? FONT_SIZE_TOO_LARGE_MESSAGE
+                                                                          : INVALID_FONT_SIZE_MESSAGE)};
+    }
 
-    const auto target_fps = parse_positive_int(values.fps_text);
-    if (!target_fps) return FormError{std::string(INVALID_FPS_MESSAGE)};
+    const auto target_fps = parse_entry_number(values.fps_text, MAX_TARGET_FPS);
+    if (const auto* fault = std::get_if<NumberFault>(&target_fps)) {
+        return FormError{
+            std::string(*fault == NumberFault::above_maximum ? FPS_TOO_LARGE_MESSAGE : INVALID_FPS_MESSAGE)};
+    }
 
     auto effects = enabled_effect_names(values.effects);
     if (effects.empty()) return FormError{std::string(NO_EFFECT_MESSAGE)};
@@ -82,9 +87,9 @@ FormResult build_config(const FormValues& values, const Config& loaded) {
     return Config{
         .ascii_art = std::move(art),
         .enabled_effects = std::move(effects),
-        .font_size = *font_size,
-        .background_color = loaded.background_color,
-        .target_fps = *target_fps,
+        .font_size = std::get<int>(font_size),
+        .background_color = values.background,
+        .target_fps = std::get<int>(target_fps),
     };
 }
 

@@ -10,12 +10,16 @@
 #include <variant>
 #include <vector>
 
+#include "common/rgb.hpp"
 #include "config/config.hpp"
+#include "config/limits.hpp"
 
 namespace quorvane {
 
 inline constexpr std::string_view INVALID_FONT_SIZE_MESSAGE = "Invalid font size. Must be a positive integer.";
+inline constexpr std::string_view FONT_SIZE_TOO_LARGE_MESSAGE = "Invalid font size. Must be at most 400.";
 inline constexpr std::string_view INVALID_FPS_MESSAGE = "Invalid FPS. Must be a positive integer.";
+inline constexpr std::string_view FPS_TOO_LARGE_MESSAGE = "Invalid FPS. Must be at most 240.";
 inline constexpr std::string_view NO_EFFECT_MESSAGE = "Please select at least one effect.";
 inline constexpr std::string_view NO_ART_MESSAGE = "Please enter some ASCII art.";
 
@@ -27,13 +31,14 @@ struct EffectChoice {
     friend bool operator==(const EffectChoice&, const EffectChoice&) = default;
 };
 
-// What the widgets hold: the art box, the check boxes in catalogue order and
-// the texts of the two entries.
+// What the widgets hold: the art box, the check boxes in catalogue order,
+// the texts of the two entries and the colour picker's colour.
 struct FormValues {
     std::string art_text;
     std::vector<EffectChoice> effects;
     std::string font_text;
     std::string fps_text;
+    RGB background;
 
     friend bool operator==(const FormValues&, const FormValues&) = default;
 };
@@ -49,24 +54,32 @@ using FormResult = std::variant<Config, FormError>;
 
 // The widget values for a loaded record: one check box per catalogue name, on
 // when the record enables that exact name (names outside the catalogue get
-// none), the numbers in decimal and the art unchanged.
+// none), the numbers in decimal, the art unchanged and the colour held to
+// 0-255, which is all a colour picker can show.
 [[nodiscard]] FormValues form_values_from(const Config& config, const std::vector<std::string>& catalogue_names);
 
 // The names whose check box is on, in the order of the check boxes.
 [[nodiscard]] std::vector<std::string> enabled_effect_names(const std::vector<EffectChoice>& effects);
 
-// A whole number greater than 0 in decimal digits with an optional sign and
-// white space ignored at both ends. Values above the largest int
-// (2147483647) are rejected like any other invalid text: no font or frame
-// rate that large can be used, and it keeps the record's fields plain ints.
-[[nodiscard]] std::optional<int> parse_positive_int(std::string_view text);
+// Why an entry's text is not a usable number.
+enum class NumberFault {
+    not_positive_integer,  // not a whole number greater than 0
+    above_maximum,         // a whole number greater than 0, but too large
+};
+
+// The entry's number: a whole number greater than 0 and at most `maximum`,
+// in decimal digits with an optional sign and white space ignored at both
+// ends. Any number of digits is read, so a huge number is reported as too
+// large rather than as no number at all.
+[[nodiscard]] std::variant<int, NumberFault> parse_entry_number(std::string_view text, int maximum);
 
 // The text without the spaces, tabs and line breaks at its end.
 [[nodiscard]] std::string without_trailing_whitespace(std::string_view text);
 
 // Checks the form in a fixed order (font size, frame rate, effects, art) and
-// stops at the first failure. A valid form gives a new record that keeps the
-// loaded record's background colour, which has no widget.
-[[nodiscard]] FormResult build_config(const FormValues& values, const Config& loaded);
+// stops at the first failure. The numbers must lie within
+// MAX_FONT_POINT_SIZE and MAX_TARGET_FPS. A valid form gives a new record
+// with every field taken from the form.
+[[nodiscard]] FormResult build_config(const FormValues& values);
 
 }  // namespace quorvane

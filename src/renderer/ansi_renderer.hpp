@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/rgb.hpp"
+#include "config/limits.hpp"
 #include "platform/font_lookup.hpp"
 #include "renderer/blit.hpp"
 #include "renderer/cells.hpp"
@@ -24,13 +25,6 @@ namespace quorvane {
 inline constexpr std::array<std::string_view, 9> MONOSPACE_FONT_FAMILIES{
     "cascadia code", "cascadia mono",    "jetbrains mono",   "consolas", "courier new",
     "courier",       "liberation mono", "dejavu sans mono", "monospace"};
-
-// Font point sizes are held to this range, whatever the settings file says.
-// At 400 points one cell is some 240 x 470 pixels (a quarter of a 4K screen
-// high) and each cached glyph about 450 KB; larger sizes only make the glyph
-// cache grow without showing anything more.
-inline constexpr int MIN_FONT_POINT_SIZE = 1;
-inline constexpr int MAX_FONT_POINT_SIZE = 400;
 
 // The packaged font, assets/font.ttf under `program_root`, if it exists.
 [[nodiscard]] std::optional<std::filesystem::path> get_bundled_font_path(const std::filesystem::path& program_root);
@@ -106,7 +100,8 @@ public:
 
     void clear_cache();
 
-    // Set by the constructor; fixed for the renderer's life.
+    // Set by the constructor; fixed for the renderer's life. The requested
+    // size held to MIN_FONT_POINT_SIZE..MAX_FONT_POINT_SIZE.
     int font_size;
     RGB background_color;
 

@@ -1,12 +1,12 @@
 #include "screensaver/frame_clock.hpp"
 
+#include <algorithm>
 #include <thread>
-
 
 namespace quorvane {
 
 FrameClock::clock::duration FrameClock::period(int target_fps) {
-    const int fps = target_fps > 0 ? target_fps : fallback_fps;
+    const int fps = target_fps > 0 ? std::min(target_fps, MAX_TARGET_FPS) : fallback_fps;
     return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
 }
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "config/limits.hpp"
+
 namespace quorvane {
 
 // Paces the main loop: each wait ends one frame period after the previous
@@ -16,7 +18,8 @@ public:
     // this rate, so the loop keeps running without burning a core.
     static constexpr int fallback_fps = 120;
 
-    // How long one pass may take at the given rate.
+    // How long one pass may take at the given rate, held to at most
+    // MAX_TARGET_FPS passes per second.
     [[nodiscard]] static clock::duration period(int target_fps);
 
     // Waits until the next pass is due.

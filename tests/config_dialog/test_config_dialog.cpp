@@ -2,9 +2,11 @@
 // run are replaced, and HOME points at a fresh folder for every test, so the
 // user's own settings are never read or touched.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +24,13 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include "config_dialog/config_dialog_window.hpp"
+
 
 namespace quorvane {
 namespace {
@@ -102,6 +106,24 @@ bool becomes_viewable(const std::string& title, bool wanted) {
     return false;
 }
 
+// Whether the window that has the keyboard focus ends up being `wanted`.
+bool focus_settles_on(const wxWindow* wanted) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        settle();
+        if (wxWindow::FindFocus() == wanted) return true;
+        wxMilliSleep(20);
+    }
+    return false;
+}
+
+// Presses a key through the X server, as a user would: it reaches whatever
+// window the display gives the keyboard to.
+void press_key(int key) {
+    wxUIActionSimulator keyboard;
+    keyboard.Char(key);
+    settle();
+}
+
 void click(ConfigDialog& dialog, const wxString& label) {
     auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog.root));
     ASSERT_NE(button, nullptr) << "no button " << label;
@@ -167,6 +189,8 @@ protected:
         for (const auto& [name, box] : dialog.effect_vars) values.effects.push_back({name, box->GetValue()});
         values.font_text = dialog.font_var->GetValue().utf8_string();
         values.fps_text = dialog.fps_var->GetValue().utf8_string();
+        const wxColour colour = dialog.background_picker->GetColour();
+        values.background = {colour.Red(), colour.Green(), colour.Blue()};
         return values;
     }
 
@@ -266,6 +290,55 @@ TEST_F(ConfigDialogTest, CancelAndClosingWriteNothing) {
     EXPECT_THAT(messages, IsEmpty());
 }
 
+TEST_F(ConfigDialogTest, EscapeCancelsWithoutWriting) {
+    save_config(Config{.font_size = 33});
+    const std::string before = file_text(config_path);
+    const auto dialog = open_dialog();
+    ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
+    dialog->font_var->ChangeValue("44");
+    dialog->font_var->SetFocus();
+    ASSERT_TRUE(focus_settles_on(dialog->font_var));
+
+    run_with(*dialog, [] { press_key(WXK_ESCAPE); });
+
+    EXPECT_EQ(dialog->root, nullptr);
+    EXPECT_EQ(file_text(config_path), before);
+    EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(ConfigDialogTest, TheColourPickerShowsTheFilesColourAndSaveWritesTheChoice) {
+    save_config(Config{.background_color = {200, 100, 50}});
+    const auto dialog = open_dialog();
+    EXPECT_EQ(shown_values(*dialog).background, (RGB{200, 100, 50}));
+    dialog->background_picker->SetColour(wxColour(10, 20, 30));
+
+    run_with(*dialog, [&] { click(*dialog, "Save"); });
+
+    EXPECT_EQ(load_config().background_color, (RGB{10, 20, 30}));
+}
+
+TEST_F(ConfigDialogTest, CancelDiscardsAChangedColour) {
+    save_config(Config{.background_color = {200, 100, 50}});
+    const std::string before = file_text(config_path);
+    const auto dialog = open_dialog();
+    dialog->background_picker->SetColour(wxColour(10, 20, 30));
+    run_with(*dialog, [&] { click(*dialog, "Cancel"); });
+    EXPECT_EQ(file_text(config_path), before);
+}
+
+TEST_F(ConfigDialogTest, TooLargeNumbersAreRefusedWithTheirLimits) {
+    const auto dialog = open_dialog();
+    dialog->font_var->ChangeValue("5000");
+    click(*dialog, "Save");
+    dialog->font_var->ChangeValue("400");
+    dialog->fps_var->ChangeValue("99999999999");
+    click(*dialog, "Preview");
+    EXPECT_THAT(messages, ElementsAre(error_box("Invalid font size. Must be at most 400."),
+                                      error_box("Invalid FPS. Must be at most 240.")));
+    EXPECT_TRUE(dialog->root->IsShown());
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
 TEST_F(ConfigDialogTest, AFailedSaveKeepsTheDialogOpenAndTheOldFile) {
     save_config(Config{.font_size = 33});
     const std::string before = file_text(config_path);
@@ -313,7 +386,6 @@ TEST_F(ConfigDialogTest, PreviewRunsTheUnsavedValuesWhileTheDialogIsHidden) {
     dialog->font_var->ChangeValue("20");
     click(*dialog, "Select None");
     dialog->effect_vars.back().second->SetValue(true);
-    const FormValues edited = shown_values(*dialog);
 
     ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
     std::vector<std::pair<Config, bool>> runs;
@@ -322,6 +394,8 @@ TEST_F(ConfigDialogTest, PreviewRunsTheUnsavedValuesWhileTheDialogIsHidden) {
         runs.emplace_back(record, dialog->root->IsShown());
         viewable_during_run = viewable_on_display("Quorvane Settings");
     };
+    dialog->background_picker->SetColour(wxColour(90, 80, 70));
+    const FormValues edited = shown_values(*dialog);
     click(*dialog, "Preview");
 
     ASSERT_EQ(runs.size(), 1U);
@@ -330,13 +404,34 @@ TEST_F(ConfigDialogTest, PreviewRunsTheUnsavedValuesWhileTheDialogIsHidden) {
     EXPECT_EQ(runs[0].first, (Config{.ascii_art = "HELLO",
                                      .enabled_effects = {DEFAULT_EFFECTS.back()},
                                      .font_size = 20,
-                                     .background_color = {1, 2, 3},
+                                     .background_color = {90, 80, 70},
                                      .target_fps = 120}));
     EXPECT_FALSE(runs[0].second) << "the dialog was visible during the preview";
     EXPECT_TRUE(dialog->root->IsShown());
     EXPECT_EQ(shown_values(*dialog), edited);
     EXPECT_EQ(file_text(config_path), before);
     EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(ConfigDialogTest, AfterAPreviewTheKeyboardIsBackInTheControlThatHadIt) {
+    const auto dialog = open_dialog();
+    ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
+    dialog->fps_var->SetFocus();
+    dialog->fps_var->SetInsertionPointEnd();
+    ASSERT_TRUE(focus_settles_on(dialog->fps_var));
+    // A window of the preview's own takes the keyboard, as the real one does.
+    preview = [](const Config&) {
+        wxFrame other(nullptr, wxID_ANY, "Preview stand-in");
+        other.Show();
+        other.Raise();
+        focus_settles_on(&other);
+    };
+
+    click(*dialog, "Preview");
+
+    EXPECT_TRUE(focus_settles_on(dialog->fps_var));
+    press_key('5');
+    EXPECT_EQ(dialog->fps_var->GetValue(), "1205") << "typing after the preview went elsewhere";
 }
 
 TEST_F(ConfigDialogTest, AFailedPreviewShowsTheDialogAgainAndTellsWhy) {
@@ -395,6 +490,12 @@ TEST_F(ConfigDialogTest, LayoutFollowsTheRowsAndGrowsOnlyTheArtBox) {
     EXPECT_EQ(bounds(*select_none).GetRight() + 5 + 1, bounds(*select_all).GetLeft());
     EXPECT_EQ(select_all->GetSize().x, select_none->GetSize().x) << "both are 10 characters wide";
 
+    // The settings' controls stand in one column, whatever their labels.
+    EXPECT_EQ(bounds(*dialog->fps_var).x, bounds(*dialog->font_var).x);
+    EXPECT_EQ(bounds(*dialog->background_picker).x, bounds(*dialog->font_var).x);
+    EXPECT_GT(bounds(*dialog->fps_var).y, bounds(*dialog->font_var).y);
+    EXPECT_GT(bounds(*dialog->background_picker).y, bounds(*dialog->fps_var).y);
+
     // Extra height goes to the art box alone.
     const wxRect art_before = bounds(*dialog->art_text);
     const wxRect grid_before = box(0);
@@ -407,6 +508,57 @@ TEST_F(ConfigDialogTest, LayoutFollowsTheRowsAndGrowsOnlyTheArtBox) {
     EXPECT_EQ(bounds(*dialog->art_text).y, art_before.y);
     EXPECT_EQ(box(0).y, grid_before.y + grown);
     EXPECT_EQ(box(0).height, grid_before.height);
+}
+
+// Collects what the process writes to its standard error file while it
+// exists, the toolkit's own complaints included.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : _file(std::tmpfile(), std::fclose), _saved(::dup(STDERR_FILENO)) {
+        if (_file == nullptr || _saved < 0) throw std::runtime_error("cannot capture standard error");
+        std::fflush(stderr);
+        ::dup2(::fileno(_file.get()), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { release(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    // Ends the capture and returns what was written.
+    std::string text() {
+        release();
+        std::string text;
+        std::rewind(_file.get());
+        for (int c = std::fgetc(_file.get()); c != EOF; c = std::fgetc(_file.get())) text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    void release() {
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(_saved, STDERR_FILENO);
+        ::close(_saved);
+        _saved = -1;
+    }
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> _file;
+    int _saved;
+};
+
+TEST_F(ConfigDialogTest, AtItsSmallestSizeEveryWidgetFits) {
+    const auto dialog = open_dialog();
+    ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
+    StandardErrorCapture complaints;
+    dialog->root->SetSize(1, 1);  // held to the smallest size
+    for (int pass = 0; pass < 10; ++pass) {
+        settle();
+        wxMilliSleep(20);
+    }
+    EXPECT_EQ(complaints.text(), "") << "the toolkit complained";
+    auto* save = wxWindow::FindWindowByLabel("Save", dialog->root);
+    ASSERT_NE(save, nullptr);
+    EXPECT_LE(bounds(*save).GetBottom(), bounds(*dialog->root).GetBottom()) << "the buttons are cut off";
+    EXPECT_GT(dialog->art_text->GetSize().y, 0);
 }
 
 }  // namespace

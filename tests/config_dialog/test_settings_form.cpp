@@ -1,6 +1,8 @@
 // The settings dialog's rules, without any window.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -12,6 +14,7 @@ namespace quorvane {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 const std::vector<std::string> CATALOGUE{"Beams", "Decrypt", "Matrix", "Rain", "Wipe"};
 
@@ -24,9 +27,11 @@ FormValues valid_form() {
     };
 }
 
+constexpr std::string_view NO_ERROR = "(no error)";
+
 std::string error_of(const FormResult& result) {
     const auto* error = std::get_if<FormError>(&result);
-    return error ? error->message : "(no error)";
+    return error ? error->message : std::string(NO_ERROR);
 }
 
 Config record_of(const FormResult& result) {
@@ -37,28 +42,40 @@ Config record_of(const FormResult& result) {
     return std::get<Config>(result);
 }
 
+using NumberResult = std::variant<int, NumberFault>;
+
 struct NumberCase {
     std::string text;
-    std::optional<int> expected;
+    int maximum;
+    NumberResult expected;
 };
 
-class PositiveIntTest : public ::testing::TestWithParam<NumberCase> {};
+class EntryNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(PositiveIntTest, ParsesOnlyWholeNumbersAboveZero) {
-    EXPECT_EQ(parse_positive_int(GetParam().text), GetParam().expected);
+TEST_P(EntryNumberTest, ParsesWholeNumbersAboveZeroUpToTheMaximum) {
+    EXPECT_EQ(parse_entry_number(GetParam().text, GetParam().maximum), GetParam().expected) << GetParam().text;
 }
 
+constexpr auto NOT_POSITIVE = NumberFault::not_positive_integer;
+constexpr auto TOO_LARGE = NumberFault::above_maximum;
+constexpr int INT_MAXIMUM = 2147483647;
+
 INSTANTIATE_TEST_SUITE_P(
-    Texts, PositiveIntTest,
-    ::testing::Values(NumberCase{"0", std::nullopt}, NumberCase{"-5", std::nullopt},
-                      NumberCase{"12.5", std::nullopt}, NumberCase{"abc", std::nullopt},
-                      NumberCase{"", std::nullopt}, NumberCase{"   ", std::nullopt},
-                      NumberCase{" 24 ", 24}, NumberCase{"+24", 24}, NumberCase{"\t24\r\n", 24},
-                      NumberCase{"0024", 24}, NumberCase{"-0", std::nullopt}, NumberCase{"+", std::nullopt},
-                      NumberCase{"2 4", std::nullopt}, NumberCase{"24px", std::nullopt},
-                      NumberCase{"1e3", std::nullopt}, NumberCase{"+-3", std::nullopt},
-                      NumberCase{"2147483647", 2147483647}, NumberCase{"2147483648", std::nullopt},
-                      NumberCase{"99999999999999999999999", std::nullopt}));
+    Texts, EntryNumberTest,
+    ::testing::Values(NumberCase{"0", 400, NOT_POSITIVE}, NumberCase{"-5", 400, NOT_POSITIVE},
+                      NumberCase{"12.5", 400, NOT_POSITIVE}, NumberCase{"abc", 400, NOT_POSITIVE},
+                      NumberCase{"", 400, NOT_POSITIVE}, NumberCase{"   ", 400, NOT_POSITIVE},
+                      NumberCase{" 24 ", 400, 24}, NumberCase{"+24", 400, 24}, NumberCase{"\t24\r\n", 400, 24},
+                      NumberCase{"0024", 400, 24}, NumberCase{"-0", 400, NOT_POSITIVE},
+                      NumberCase{"+", 400, NOT_POSITIVE}, NumberCase{"2 4", 400, NOT_POSITIVE},
+                      NumberCase{"24px", 400, NOT_POSITIVE}, NumberCase{"1e3", 400, NOT_POSITIVE},
+                      NumberCase{"+-3", 400, NOT_POSITIVE}, NumberCase{"1", 1, 1}, NumberCase{"2", 1, TOO_LARGE},
+                      NumberCase{"400", 400, 400}, NumberCase{"401", 400, TOO_LARGE},
+                      NumberCase{"00000000000000000000400", 400, 400},
+                      NumberCase{"-99999999999", 400, NOT_POSITIVE}, NumberCase{"99999999999", 400, TOO_LARGE},
+                      NumberCase{"2147483647", INT_MAXIMUM, INT_MAXIMUM},
+                      NumberCase{"2147483648", INT_MAXIMUM, TOO_LARGE},
+                      NumberCase{"99999999999999999999999", INT_MAXIMUM, TOO_LARGE}));
 
 // One field of a valid form made invalid, and the message that must follow.
 struct ValidationCase {
@@ -72,7 +89,7 @@ class ValidationTest : public ::testing::TestWithParam<ValidationCase> {};
 TEST_P(ValidationTest, ShowsTheFirstFailingCheck) {
     FormValues form = valid_form();
     GetParam().spoil(form);
-    EXPECT_EQ(error_of(build_config(form, Config{})), GetParam().message);
+    EXPECT_EQ(error_of(build_config(form)), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"fps_fraction", [](FormValues& f) { f.fps_text = "12.5"; }, INVALID_FPS_MESSAGE},
         ValidationCase{"fps_letters", [](FormValues& f) { f.fps_text = "abc"; }, INVALID_FPS_MESSAGE},
         ValidationCase{"fps_empty", [](FormValues& f) { f.fps_text = ""; }, INVALID_FPS_MESSAGE},
+        ValidationCase{"font_largest", [](FormValues& f) { f.font_text = "400"; }, NO_ERROR},
+        ValidationCase{"font_too_large", [](FormValues& f) { f.font_text = "401"; }, FONT_SIZE_TOO_LARGE_MESSAGE},
+        ValidationCase{"font_huge", [](FormValues& f) { f.font_text = "99999999999"; }, FONT_SIZE_TOO_LARGE_MESSAGE},
+        ValidationCase{"fps_largest", [](FormValues& f) { f.fps_text = "240"; }, NO_ERROR},
+        ValidationCase{"fps_too_large", [](FormValues& f) { f.fps_text = "241"; }, FPS_TOO_LARGE_MESSAGE},
+        ValidationCase{"fps_huge", [](FormValues& f) { f.fps_text = " +99999999999 "; }, FPS_TOO_LARGE_MESSAGE},
+        ValidationCase{"font_too_large_before_fps",
+                       [](FormValues& f) {
+                           f.font_text = "401";
+                           f.fps_text = "abc";
+                       },
+                       FONT_SIZE_TOO_LARGE_MESSAGE},
+        ValidationCase{"fps_too_large_before_effects",
+                       [](FormValues& f) {
+                           f.fps_text = "241";
+                           for (auto& e : f.effects) e.enabled = false;
+                       },
+                       FPS_TOO_LARGE_MESSAGE},
         ValidationCase{"both_numbers",
                        [](FormValues& f) {
                            f.font_text = "abc";
@@ -119,7 +154,7 @@ TEST(BuildConfigTest, AcceptsPaddedAndSignedNumbers) {
     FormValues form = valid_form();
     form.font_text = " 24 ";
     form.fps_text = "+24";
-    const Config record = record_of(build_config(form, Config{}));
+    const Config record = record_of(build_config(form));
     EXPECT_EQ(record.font_size, 24);
     EXPECT_EQ(record.target_fps, 24);
 }
@@ -127,17 +162,22 @@ TEST(BuildConfigTest, AcceptsPaddedAndSignedNumbers) {
 TEST(BuildConfigTest, RemovesWhitespaceAtTheEndOfTheArtOnly) {
     FormValues form = valid_form();
     form.art_text = "\n\n   /\\_/\\  \n  ( o.o ) \t\n\n   \n";
-    EXPECT_EQ(record_of(build_config(form, Config{})).ascii_art, "\n\n   /\\_/\\  \n  ( o.o )");
+    EXPECT_EQ(record_of(build_config(form)).ascii_art, "\n\n   /\\_/\\  \n  ( o.o )");
 }
 
-TEST(BuildConfigTest, KeepsTheLoadedBackgroundColourAndTakesTheRestFromTheForm) {
-    const Config loaded{.ascii_art = "OLD", .font_size = 40, .background_color = {12, 34, 56}, .target_fps = 30};
-    const Config record = record_of(build_config(valid_form(), loaded));
-    EXPECT_EQ(record, (Config{.ascii_art = "ART",
-                              .enabled_effects = {"Beams", "Matrix"},
-                              .font_size = 18,
-                              .background_color = {12, 34, 56},
-                              .target_fps = 120}));
+TEST(BuildConfigTest, TakesEveryFieldFromTheForm) {
+    FormValues form = valid_form();
+    form.background = {12, 34, 56};
+    EXPECT_EQ(record_of(build_config(form)), (Config{.ascii_art = "ART",
+                                                     .enabled_effects = {"Beams", "Matrix"},
+                                                     .font_size = 18,
+                                                     .background_color = {12, 34, 56},
+                                                     .target_fps = 120}));
+}
+
+TEST(BuildConfigTest, TheLimitMessagesNameTheLimitsInForce) {
+    EXPECT_THAT(std::string(FONT_SIZE_TOO_LARGE_MESSAGE), HasSubstr(std::to_string(MAX_FONT_POINT_SIZE) + "."));
+    EXPECT_THAT(std::string(FPS_TOO_LARGE_MESSAGE), HasSubstr(std::to_string(MAX_TARGET_FPS) + "."));
 }
 
 TEST(FormValuesTest, DefaultsCheckEveryBoxAndShowTheDefaultNumbers) {
@@ -149,6 +189,13 @@ TEST(FormValuesTest, DefaultsCheckEveryBoxAndShowTheDefaultNumbers) {
     }
     EXPECT_EQ(form.font_text, "18");
     EXPECT_EQ(form.fps_text, "120");
+    EXPECT_EQ(form.background, (RGB{0, 0, 0}));
+}
+
+TEST(FormValuesTest, TheColourComesWithinWhatAPickerShows) {
+    EXPECT_EQ(form_values_from(Config{.background_color = {12, 34, 56}}, CATALOGUE).background, (RGB{12, 34, 56}));
+    EXPECT_EQ(form_values_from(Config{.background_color = {-20, 300, 255}}, CATALOGUE).background,
+              (RGB{0, 255, 255}));
 }
 
 TEST(FormValuesTest, UnknownNamesAreDroppedAndTheListComesBackInCatalogueOrder) {
@@ -158,7 +205,7 @@ TEST(FormValuesTest, UnknownNamesAreDroppedAndTheListComesBackInCatalogueOrder) 
                                           EffectChoice{"Matrix", false}, EffectChoice{"Rain", false},
                                           EffectChoice{"Wipe", true}));
     EXPECT_THAT(enabled_effect_names(form.effects), ElementsAre("Beams", "Wipe"));
-    EXPECT_THAT(record_of(build_config(form, loaded)).enabled_effects, ElementsAre("Beams", "Wipe"));
+    EXPECT_THAT(record_of(build_config(form)).enabled_effects, ElementsAre("Beams", "Wipe"));
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ TEST(FrameClockPeriod, RatesAndOddValues) {
     EXPECT_EQ(duration_cast<microseconds>(FrameClock::period(60)).count(), 16666);
     EXPECT_EQ(FrameClock::period(0), FrameClock::period(FrameClock::fallback_fps));
     EXPECT_EQ(FrameClock::period(-5), FrameClock::period(FrameClock::fallback_fps));
+    EXPECT_EQ(FrameClock::period(100000), FrameClock::period(MAX_TARGET_FPS)) << "a hand-edited rate is capped";
+    EXPECT_LT(FrameClock::period(MAX_TARGET_FPS), FrameClock::period(MAX_TARGET_FPS - 1));
     FrameClock clock;
     clock.tick(0);  // keeps going
     clock.tick(-1);

@@ -5,7 +5,9 @@
 # press), the settings file that the dialog's Save writes under APPDATA
 # (CR LF, the exact layout, a folder name with non-ASCII letters), the
 # fallback to the home folder when APPDATA is not set, and the lookup of
-# installed fonts by family name in the registry.
+# installed fonts by family name in the registry, the resources of the
+# program file (manifest, name, version, icon), and a run on a display set
+# to 192 dots per inch.
 # Screenshots of the screensaver and the dialog are kept in
 # $QUORVANE_WINE_SHOTS when that names a folder.
 set -uo pipefail
@@ -228,5 +230,61 @@ quorvane beta|C:\\windows\\Fonts\\qvtest.ttf #1
 Quorvane User Mono|C:\\windows\\Fonts\\qvtest.ttf #0
 No Such Family|none
 EOF
+
+# ---------------------------------------------------------------- resources
+
+"$triplet-gcc-posix" -std=c11 -O1 -municode -o "$work/resource_probe.exe" "$root/tests/windows/resource_probe.c" \
+    -lversion || { echo "cannot build the resource probe"; exit 1; }
+resources=$(wine "$work/resource_probe.exe" "$program" | tr -d '\r')
+manifest=$(sed -n 's/^manifest //p' <<<"$resources")
+grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$manifest" && pass "manifest: per-monitor v2 DPI awareness" \
+    || fail "manifest: no per-monitor v2 DPI awareness: $manifest"
+grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" \
+    && pass "manifest: common controls 6" || fail "manifest: no common controls 6: $manifest"
+grep -q '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' <<<"$manifest" \
+    && pass "manifest: Windows 10 and 11 supported" || fail "manifest: no Windows 10 entry: $manifest"
+grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' <<<"$manifest" && pass "manifest: UTF-8 code page" \
+    || fail "manifest: no UTF-8 code page: $manifest"
+grep -qx 'string1 Quorvane' <<<"$resources" && pass "string 1 names the saver" \
+    || fail "string 1: $(grep '^string1' <<<"$resources")"
+version=$(sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+grep -qx "version $version.0" <<<"$resources" && grep -qx "FileVersion $version" <<<"$resources" \
+    && grep -qx 'ProductName Quorvane' <<<"$resources" && grep -q '^LegalCopyright Copyright' <<<"$resources" \
+    && pass "version resource $version" || fail "version resource: $(grep -v '^manifest' <<<"$resources")"
+# Explorer and the title bar take the first icon group.
+icon=$(grep '^icon ' <<<"$resources")
+[[ "$icon" =~ ^icon\ QUORVANE(\ [0-9]+)+$ && " $icon " == *" 16 "* && " $icon " == *" 32 "* \
+   && " $icon " == *" 48 "* && " $icon " == *" 256 "* ]] && pass "icon: $icon" || fail "icon: $icon"
+
+# ---------------------------------------------------------------- 192 dpi
+
+# A display at 200 %: the screensaver still covers it in its real pixels.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
+wineserver -k 2>/dev/null
+wineserver -w
+"$triplet-gcc-posix" -std=c11 -O1 -municode -o "$work/dpi_awareness.exe" "$root/tests/windows/dpi_awareness.c" \
+    || { echo "cannot build the DPI awareness probe"; exit 1; }
+xdotool mousemove 3 3
+wine "$program" /s 2>"$work/s192.txt" &
+pid=$!
+if wait_for_window Quorvane 60; then
+    sleep 2
+    check_covers_screen "$window" "desktop at 192 dpi"
+    grep -qx $'  Monitor 1: '"${screen_w}x${screen_h}"$' at (0, 0)\r\\?' "$work/s192.txt" \
+        && pass "monitor line at 192 dpi" || fail "no monitor line at 192 dpi: $(cat "$work/s192.txt")"
+    awareness=$(wine "$work/dpi_awareness.exe" Quorvane | tr -d '\r')
+    # Wine 8 knows no v2 context; there per-monitor is the most it reports.
+    case "$awareness" in
+        "per-monitor-v2 dpi=192 v2=known") pass "per-monitor (v2) DPI aware at 192 dpi" ;;
+        "per-monitor dpi=192 v2=unknown") pass "per-monitor DPI aware at 192 dpi (this Windows has no v2)" ;;
+        *) fail "DPI awareness at 192 dpi: $awareness" ;;
+    esac
+    keep_screenshot wine-screensaver-192dpi.png
+    xdotool key a
+    wait_for_end 15
+else
+    fail "no screensaver window at 192 dpi: $(cat "$work/s192.txt")"
+fi
+[[ -n "$pid" ]] && { kill "$pid"; pid=""; }
 
 [[ $failures -eq 0 ]]
