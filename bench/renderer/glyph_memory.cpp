@@ -51,16 +51,6 @@ int main(int argc, char** argv) {
               << columns << "x" << rows << " cells, RSS at start " << status_kib("VmRSS") / 1024 << " MiB\n";
     std::set<std::pair<char32_t, std::uint32_t>> pairs;
     std::set<char32_t> characters;
-    // Every (character, colour) pair drawn so far has its image in the cache.
-    const auto cached_bytes = [&] {
-        long long bytes = 0;
-        for (const auto& [ch, rgb] : pairs) {
-            const SDL_Surface* image = renderer.get_char_surface(
-                ch, {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255)});
-            if (image != nullptr) bytes += static_cast<long long>(image->pitch) * image->h;
-        }
-        return bytes;
-    };
     long long frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int round = 1; round <= rounds; ++round) {
@@ -79,7 +69,7 @@ int main(int argc, char** argv) {
         }
         std::cout << "after round " << round << ": " << frames << " frames, " << characters.size()
                   << " characters in " << pairs.size() << " (character, colour) pairs, glyph bytes "
-                  << cached_bytes() << ", RSS " << status_kib("VmRSS") / 1024 << " MiB, peak RSS "
+                  << renderer.glyph_bytes() << ", RSS " << status_kib("VmRSS") / 1024 << " MiB, peak RSS "
                   << status_kib("VmHWM") / 1024 << " MiB, "
                   << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s\n";
     }
