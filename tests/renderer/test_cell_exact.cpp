@@ -61,12 +61,12 @@ std::string first_difference(const SDL_Surface& a, const SDL_Surface& b) {
     return "";
 }
 
-class EveryEffect : public ::testing::TestWithParam<std::string> {
+class EveryEffectDrawn : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite() { use_no_display(); }
 };
 
-TEST_P(EveryEffect, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
+TEST_P(EveryEffectDrawn, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
     ANSIRenderer renderer{18, BACKGROUND, packaged_only()};
     const int width = COLUMNS * renderer.char_width;
     const int height = ROWS * renderer.char_height;
@@ -108,7 +108,7 @@ std::vector<std::string> effect_names() {
     return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEffect, ::testing::ValuesIn(effect_names()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEffectDrawn, ::testing::ValuesIn(effect_names()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name;
                              for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
