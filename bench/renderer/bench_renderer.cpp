@@ -186,6 +186,31 @@ void BM_FullCanvasParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_FullCanvasParseOnly)->Unit(benchmark::kMicrosecond);
 
+// The cost of a glyph cache miss: one cell drawn right after the cache was
+// emptied, so the character is made anew each time (a frame of one cell on
+// a small surface: the parse and the blit are a small part of it).
+void glyph_miss(benchmark::State& state, const char* cell) {
+    Scene& s = scene();
+    SurfacePtr small{SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888)};
+    const std::string frame = std::string("\x1b[38;2;200;180;40m") + cell;
+    for (auto _ : state) {
+        s.renderer.clear_cache();
+        benchmark::DoNotOptimize(s.renderer.render_frame_delta(frame, small.get(), {}, 0, 0, 1, 1));
+    }
+}
+
+// A character the program draws itself (a box-drawing line).
+void BM_GlyphMissDrawnCharacter(benchmark::State& state) {
+    glyph_miss(state, "\xe2\x95\xac");  // U+256C
+}
+BENCHMARK(BM_GlyphMissDrawnCharacter)->Unit(benchmark::kMicrosecond);
+
+// A character from the font.
+void BM_GlyphMissFontGlyph(benchmark::State& state) {
+    glyph_miss(state, "g");
+}
+BENCHMARK(BM_GlyphMissFontGlyph)->Unit(benchmark::kMicrosecond);
+
 // --- Cell map structure: build the map of a frame and walk the delta ------
 
 // What the delta walk yields, counted so nothing is optimised away.

@@ -6,9 +6,8 @@
 
 namespace quorvane {
 
-// At 400 points one cell is some 240 x 470 pixels (a quarter of a 4K screen
-// high) and each cached glyph about 450 KB; larger sizes only make the glyph
-// cache grow without showing anything more.
+// At 400 points one cell is some 240 x 450 pixels (a quarter of a 4K screen
+// high); larger sizes show nothing more.
 inline constexpr int MIN_FONT_POINT_SIZE = 1;
 inline constexpr int MAX_FONT_POINT_SIZE = 400;
 

@@ -36,6 +36,40 @@ std::uint64_t glyph_key(char32_t ch, RGB clamped) {
            (static_cast<std::uint64_t>(clamped.g) << 8) | static_cast<std::uint64_t>(clamped.b);
 }
 
+// What one cache entry costs beyond its pixels: the map node, its share of
+// the buckets, the vector or surface header.
+constexpr std::size_t ENTRY_OVERHEAD = 96;
+
+std::size_t glyph_bytes_of(const std::vector<std::uint8_t>& coverage) {
+    return coverage.capacity() + ENTRY_OVERHEAD;
+}
+
+std::size_t image_bytes(const SDL_Surface& image) {
+    return static_cast<std::size_t>(image.pitch) * static_cast<std::size_t>(image.h) + sizeof(SDL_Surface) +
+           ENTRY_OVERHEAD;
+}
+
+// The smallest rectangle of a width x height coverage outside which all is
+// zero; empty (w = h = 0) when nothing is covered.
+SDL_Rect covered_bounds(const std::vector<std::uint8_t>& coverage, int width, int height) {
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = coverage.data() + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            if (row[x] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 int saturated_int(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
@@ -85,6 +119,7 @@ ANSIRenderer::ANSIRenderer(int requested_size, RGB background, const FontSources
     _bg_tile.reset(SDL_CreateRGBSurfaceWithFormat(0, char_width, char_height, 32, SDL_PIXELFORMAT_RGB888));
     if (!_bg_tile) throw sdl_failure("Cannot create the background tile");
     SDL_FillRect(_bg_tile.get(), nullptr, map_colour(_bg_tile->format, background_color));
+    _line_widths = line_widths_for(font_size, char_width, char_height);
 }
 
 FontPtr ANSIRenderer::_get_monospace_font(int size, const FontSources& sources) {
@@ -113,37 +148,109 @@ FontPtr ANSIRenderer::_get_monospace_font(int size, const FontSources& sources) 
 }
 
 SDL_Surface* ANSIRenderer::get_char_surface(char32_t ch, RGB color) {
-    return _glyph(ch, color).image.get();
+    const RGB clamped = color.clamped();
+    const std::uint64_t key = glyph_key(ch, clamped);
+    if (const auto found = _images.find(key); found != _images.end()) {
+        found->second.last_use = _use_clock;
+        return found->second.surface.get();
+    }
+    _keep_within_budget();
+    const Glyph& glyph = _glyph(ch);
+    if (glyph.coverage.empty()) return nullptr;
+    SurfacePtr image{SDL_CreateRGBSurfaceWithFormat(0, char_width, char_height, 32, SDL_PIXELFORMAT_ARGB8888)};
+    if (!image) throw sdl_failure("Cannot create a glyph image");
+    SDL_FillRect(image.get(), nullptr, 0);
+    const std::uint32_t rgb = (static_cast<std::uint32_t>(clamped.r) << 16) |
+                              (static_cast<std::uint32_t>(clamped.g) << 8) | static_cast<std::uint32_t>(clamped.b);
+    for (int y = 0; y < glyph.ink.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(image->pixels) +
+                                                     static_cast<std::ptrdiff_t>(glyph.ink.y + y) * image->pitch) +
+                    glyph.ink.x;
+        const std::uint8_t* coverage = glyph.coverage.data() + static_cast<std::ptrdiff_t>(y) * glyph.ink.w;
+        for (int x = 0; x < glyph.ink.w; ++x) row[x] = (static_cast<std::uint32_t>(coverage[x]) << 24) | rgb;
+    }
+    SDL_SetSurfaceBlendMode(image.get(), SDL_BLENDMODE_BLEND);
+    _glyph_bytes += image_bytes(*image);
+    Image& entry = _images[key];
+    entry = {std::move(image), _use_clock};
+    return entry.surface.get();
 }
 
-const ANSIRenderer::Glyph& ANSIRenderer::_glyph(char32_t ch, RGB color) {
-    const RGB clamped = color.clamped();
-    const auto [entry, inserted] = _char_cache.try_emplace(glyph_key(ch, clamped));
+const ANSIRenderer::Glyph& ANSIRenderer::_glyph(char32_t ch) {
+    const auto [entry, inserted] = _char_cache.try_emplace(ch);
     if (inserted) {
         try {
-            entry->second = _render_glyph(ch, clamped);
+            entry->second = _render_glyph(ch);
         } catch (...) {
             _char_cache.erase(entry);
             throw;
         }
+        _glyph_bytes += glyph_bytes_of(entry->second.coverage);
     }
+    entry->second.last_use = _use_clock;
     return entry->second;
 }
 
-ANSIRenderer::Glyph ANSIRenderer::_render_glyph(char32_t ch, RGB color) const {
+void ANSIRenderer::_add_draw(std::vector<MaskBlit>& list, const Cell& cell, int x, int y) {
+    const Glyph& glyph = _glyph(cell.ch);
+    if (!glyph.coverage.empty()) list.push_back({glyph.coverage.data(), glyph.ink, cell.color.clamped(), x, y});
+}
+
+ANSIRenderer::Glyph ANSIRenderer::_render_glyph(char32_t ch) const {
+    // The whole cell first, then only the part that holds ink is kept.
+    std::vector<std::uint8_t> cell;
+    if (is_cell_drawn(ch)) {
+        cell.assign(static_cast<std::size_t>(char_width) * static_cast<std::size_t>(char_height), 0);
+        draw_cell_glyph(ch, char_width, char_height, _line_widths, cell);
+    } else {
+        cell = _font_coverage(ch);
+    }
+    if (cell.empty()) return {};
+    // A glyph without a single visible pixel (a blank such as U+00A0) is
+    // cached as "nothing to draw", which saves its blits for good.
+    const SDL_Rect ink = covered_bounds(cell, char_width, char_height);
+    if (ink.w <= 0 || ink.h <= 0) return {};
+    Glyph glyph;
+    glyph.ink = ink;
+    glyph.coverage.resize(static_cast<std::size_t>(ink.w) * static_cast<std::size_t>(ink.h));
+    for (int y = 0; y < ink.h; ++y) {
+        std::memcpy(glyph.coverage.data() + static_cast<std::ptrdiff_t>(y) * ink.w,
+                    cell.data() + static_cast<std::ptrdiff_t>(ink.y + y) * char_width + ink.x,
+                    static_cast<std::size_t>(ink.w));
+    }
+    return glyph;
+}
+
+std::vector<std::uint8_t> ANSIRenderer::_font_coverage(char32_t ch) const {
     if (is_control_character(ch) || ch > 0x10FFFF) return {};
     if (TTF_GlyphIsProvided32(font.get(), static_cast<Uint32>(ch)) == 0) return {};
     const auto text = utf8::encode(ch);
-    const SDL_Color fg{static_cast<Uint8>(color.r), static_cast<Uint8>(color.g), static_cast<Uint8>(color.b), 255};
     // A render failure (zero width, for one) also means nothing to draw, and
     // caching that spares the font the same question every frame.
-    SurfacePtr image{TTF_RenderUTF8_Blended(font.get(), text.data(), fg)};
-    if (!image || image->w <= 0 || image->h <= 0) return {};
-    // A glyph without a single visible pixel (a blank such as U+00A0) is
-    // cached as "nothing to draw", which saves its blits for good.
-    const SDL_Rect ink = ink_bounds(*image);
-    if (ink.w <= 0 || ink.h <= 0) return {};
-    return {std::move(image), ink};
+    const SurfacePtr image{TTF_RenderUTF8_Blended(font.get(), text.data(), SDL_Color{255, 255, 255, 255})};
+    if (!image || image->w <= 0 || image->h <= 0 || image->format->BytesPerPixel != 4 ||
+        image->format->Amask == 0) {
+        return {};
+    }
+    if (SDL_MUSTLOCK(image.get()) && SDL_LockSurface(image.get()) != 0) return {};
+    // The glyph as the font places it, its top-left corner on the cell's;
+    // whatever reaches beyond the cell is cut off, so that clearing the cell
+    // always takes all of it away.
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(char_width) * static_cast<std::size_t>(char_height), 0);
+    const int width = std::min(image->w, char_width);
+    const int height = std::min(image->h, char_height);
+    const Uint32 alpha_mask = image->format->Amask;
+    const Uint8 alpha_shift = image->format->Ashift;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(image->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * image->pitch);
+        for (int x = 0; x < width; ++x) {
+            cell[static_cast<std::size_t>(y) * static_cast<std::size_t>(char_width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((row[x] & alpha_mask) >> alpha_shift);
+        }
+    }
+    if (SDL_MUSTLOCK(image.get())) SDL_UnlockSurface(image.get());
+    return cell;
 }
 
 std::optional<std::pair<int, int>> ANSIRenderer::_cell_origin(const Cell& cell, int offset_x, int offset_y) const {
@@ -168,6 +275,7 @@ SDL_Surface& drawing_target(SDL_Surface* surface) {
 CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* surface, const CellMap& prev_cells,
                                          int offset_x, int offset_y, int canvas_width, int canvas_height) {
     CellMap curr = parse_to_dict(frame, canvas_width, canvas_height);
+    _keep_within_budget();
 
     _clear_list.clear();
     _draw_list.clear();
@@ -178,9 +286,7 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
     };
     const auto draw = [&](const Cell& cell) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
-            if (const Glyph& glyph = _glyph(cell.ch, cell.color); glyph.image) {
-                _draw_list.push_back({glyph.image.get(), glyph.ink, origin->first, origin->second});
-            }
+            _add_draw(_draw_list, cell, origin->first, origin->second);
         }
     };
 
@@ -211,9 +317,10 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
     for (; i < before.size(); ++i) clear(before[i]);
     for (; j < after.size(); ++j) draw(after[j]);
 
-    // Every clear lands before any glyph it could touch, so a glyph reaching
-    // into a neighbour that is cleared in the same frame stays whole. Both
-    // lists are in row-major order, as blit_layers needs for its one sweep.
+    // Every glyph stays inside its own cell, so clearing a cell's tile
+    // removes all it drew, and every clear lands before the glyph drawn in
+    // the same place. Both lists are in row-major order, as blit_layers
+    // needs for its one sweep.
     if (!_clear_list.empty() || !_draw_list.empty()) blit_layers(drawing_target(surface), _clear_list, _draw_list);
     return curr;
 }
@@ -222,15 +329,14 @@ void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, in
                                 int canvas_width, int canvas_height) {
     const std::vector<Cell> cells = parse_ansi_frame_sparse(frame, canvas_width, canvas_height);
     if (cells.empty()) return;
+    _keep_within_budget();
     _draw_list.clear();
     for (const Cell& cell : cells) {
-        const auto origin = _cell_origin(cell, offset_x, offset_y);
-        if (!origin) continue;
-        if (const Glyph& glyph = _glyph(cell.ch, cell.color); glyph.image) {
-            _draw_list.push_back({glyph.image.get(), glyph.ink, origin->first, origin->second});
+        if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
+            _add_draw(_draw_list, cell, origin->first, origin->second);
         }
     }
-    if (!_draw_list.empty()) blit_all(drawing_target(surface), _draw_list);
+    if (!_draw_list.empty()) blit_masks(drawing_target(surface), _draw_list);
 }
 
 std::pair<int, int> ANSIRenderer::calculate_text_dimensions(std::string_view text) const {
@@ -254,6 +360,46 @@ std::pair<int, int> ANSIRenderer::calculate_text_dimensions(std::string_view tex
 
 void ANSIRenderer::clear_cache() {
     _char_cache.clear();
+    _images.clear();
+    _glyph_bytes = 0;
+}
+
+void ANSIRenderer::set_glyph_memory_budget(std::size_t bytes) {
+    _glyph_budget = bytes;
+    _keep_within_budget();
+}
+
+void ANSIRenderer::_keep_within_budget() {
+    // Every call that draws or hands out an image starts here: nothing it
+    // holds from an earlier call is in use any more, and what it uses from
+    // now on is marked with the new time.
+    ++_use_clock;
+    if (_glyph_bytes <= _glyph_budget) return;
+    struct Entry {
+        std::uint64_t last_use;
+        bool image;
+        std::uint64_t key;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(_char_cache.size() + _images.size());
+    for (const auto& [ch, glyph] : _char_cache) entries.push_back({glyph.last_use, false, ch});
+    for (const auto& [key, image] : _images) entries.push_back({image.last_use, true, key});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.last_use < b.last_use; });
+    // Down to three quarters of the budget, so that a run just over it does
+    // not sort the cache every frame.
+    const std::size_t goal = _glyph_budget / 4 * 3;
+    for (const Entry& entry : entries) {
+        if (_glyph_bytes <= goal) break;
+        if (entry.image) {
+            const auto found = _images.find(entry.key);
+            _glyph_bytes -= image_bytes(*found->second.surface);
+            _images.erase(found);
+        } else {
+            const auto found = _char_cache.find(static_cast<char32_t>(entry.key));
+            _glyph_bytes -= glyph_bytes_of(found->second.coverage);
+            _char_cache.erase(found);
+        }
+    }
 }
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "config/limits.hpp"
 #include "platform/font_lookup.hpp"
 #include "renderer/blit.hpp"
+#include "renderer/cell_glyphs.hpp"
 #include "renderer/cells.hpp"
 #include "renderer/sdl_handles.hpp"
 
@@ -25,6 +27,14 @@ namespace quorvane {
 inline constexpr std::array<std::string_view, 9> MONOSPACE_FONT_FAMILIES{
     "cascadia code", "cascadia mono",    "jetbrains mono",   "consolas", "courier new",
     "courier",       "liberation mono", "dejavu sans mono", "monospace"};
+
+// What the glyph cache may hold before it lets the least recently drawn
+// glyphs go. Glyphs are kept as one byte of coverage per pixel, whatever
+// their colours, so this holds every character the effects use (some 560)
+// up to about 200 points and the few hundred of any stretch of a run at
+// 400 points (about 60 KB a glyph there), while the memory stays bounded
+// whatever the size, the colours and the length of the run.
+inline constexpr std::size_t GLYPH_MEMORY_BUDGET = std::size_t{48} << 20;
 
 // The packaged font, assets/font.ttf under `program_root`, if it exists.
 [[nodiscard]] std::optional<std::filesystem::path> get_bundled_font_path(const std::filesystem::path& program_root);
@@ -78,9 +88,12 @@ public:
 
     // --- Drawing ---------------------------------------------------------
 
-    // The glyph image of `ch` in `color` (components clamped to 0-255), owned
-    // by the cache; nullptr when the font draws nothing for the character
-    // (no glyph, a control character, zero width).
+    // The glyph image of `ch` in `color` (components clamped to 0-255) as it
+    // is drawn: a cell-sized ARGB image, its top-left corner on the cell's,
+    // with everything outside the cell cut off. It is owned by the cache and
+    // stays valid until the cache lets it go, at the earliest in the next
+    // call that draws or asks for another image. nullptr when nothing is
+    // drawn for the character (no glyph, a control character, zero width).
     [[nodiscard]] SDL_Surface* get_char_surface(char32_t ch, RGB color);
 
     // Parses `frame` and repaints on `surface`, at the pixel offset, the
@@ -100,6 +113,15 @@ public:
 
     void clear_cache();
 
+    // The bytes the glyph cache holds now (coverage, images and their
+    // bookkeeping).
+    [[nodiscard]] std::size_t glyph_bytes() const noexcept { return _glyph_bytes; }
+
+    // The most the glyph cache keeps between frames (GLYPH_MEMORY_BUDGET
+    // unless set). Within one frame it also holds every glyph that frame
+    // draws.
+    void set_glyph_memory_budget(std::size_t bytes);
+
     // Set by the constructor; fixed for the renderer's life. The requested
     // size held to MIN_FONT_POINT_SIZE..MAX_FONT_POINT_SIZE.
     int font_size;
@@ -114,11 +136,18 @@ public:
     int char_height = 0;
 
 private:
-    // A cached glyph: its image (none when the font draws nothing for the
-    // character) and the part of the image that holds any ink.
+    // A cached glyph: its coverage within the cell (one byte a pixel, only
+    // the rectangle that holds ink; empty when nothing is drawn for the
+    // character) and when it was last used.
     struct Glyph {
-        SurfacePtr image;
+        std::vector<std::uint8_t> coverage;
         SDL_Rect ink{};
+        std::uint64_t last_use = 0;
+    };
+    // An image handed out by get_char_surface.
+    struct Image {
+        SurfacePtr surface;
+        std::uint64_t last_use = 0;
     };
 
     [[nodiscard]] static RGB _parse_color_codes(std::span<const std::optional<int>> codes, RGB current_color);
@@ -128,18 +157,28 @@ private:
     static void _parse(std::string_view frame, int canvas_width, int canvas_height, CellSink&& sink);
 
     [[nodiscard]] static FontPtr _get_monospace_font(int size, const FontSources& sources);
-    [[nodiscard]] const Glyph& _glyph(char32_t ch, RGB color);
-    [[nodiscard]] Glyph _render_glyph(char32_t ch, RGB color) const;
+    [[nodiscard]] const Glyph& _glyph(char32_t ch);
+    [[nodiscard]] Glyph _render_glyph(char32_t ch) const;
+    [[nodiscard]] std::vector<std::uint8_t> _font_coverage(char32_t ch) const;
+    void _add_draw(std::vector<MaskBlit>& list, const Cell& cell, int x, int y);
+    void _keep_within_budget();
     [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
                                                                   int offset_y) const;
 
-    // Key: the code point and the clamped colour packed into one integer.
-    std::unordered_map<std::uint64_t, Glyph> _char_cache;
+    // One glyph per character, drawn in any colour; the images of
+    // get_char_surface keyed by the code point and the clamped colour
+    // packed into one integer. Both count towards the budget.
+    std::unordered_map<char32_t, Glyph> _char_cache;
+    std::unordered_map<std::uint64_t, Image> _images;
+    std::size_t _glyph_bytes = 0;
+    std::size_t _glyph_budget = GLYPH_MEMORY_BUDGET;
+    std::uint64_t _use_clock = 1;  // advances with every frame drawn
     SurfacePtr _bg_tile;
+    LineWidths _line_widths;
 
     // Reused from frame to frame so that drawing allocates nothing once warm.
     std::vector<Blit> _clear_list;
-    std::vector<Blit> _draw_list;
+    std::vector<MaskBlit> _draw_list;
 };
 
 }  // namespace quorvane

@@ -47,20 +47,25 @@ Path path_for(SDL_Surface& image, const SDL_Surface& target) {
     return Path::sdl;
 }
 
-// The part of the image's ink that lands inside the clip rectangle, as the
-// source rectangle and the target position of its top-left corner.
-bool clip(const Blit& blit, const SDL_Rect& clip_rect, SDL_Rect& source, SDL_Point& at) {
-    const std::int64_t left = std::max<std::int64_t>(std::int64_t{blit.x} + blit.ink.x, clip_rect.x);
-    const std::int64_t top = std::max<std::int64_t>(std::int64_t{blit.y} + blit.ink.y, clip_rect.y);
+// The part of an ink rectangle placed with its image's corner at (x, y) that
+// lands inside the clip rectangle, as the source rectangle and the target
+// position of its top-left corner.
+bool clip(int x, int y, const SDL_Rect& ink, const SDL_Rect& clip_rect, SDL_Rect& source, SDL_Point& at) {
+    const std::int64_t left = std::max<std::int64_t>(std::int64_t{x} + ink.x, clip_rect.x);
+    const std::int64_t top = std::max<std::int64_t>(std::int64_t{y} + ink.y, clip_rect.y);
     const std::int64_t right =
-        std::min<std::int64_t>(std::int64_t{blit.x} + blit.ink.x + blit.ink.w, std::int64_t{clip_rect.x} + clip_rect.w);
+        std::min<std::int64_t>(std::int64_t{x} + ink.x + ink.w, std::int64_t{clip_rect.x} + clip_rect.w);
     const std::int64_t bottom =
-        std::min<std::int64_t>(std::int64_t{blit.y} + blit.ink.y + blit.ink.h, std::int64_t{clip_rect.y} + clip_rect.h);
+        std::min<std::int64_t>(std::int64_t{y} + ink.y + ink.h, std::int64_t{clip_rect.y} + clip_rect.h);
     if (left >= right || top >= bottom) return false;
-    source = {static_cast<int>(left - blit.x), static_cast<int>(top - blit.y), static_cast<int>(right - left),
+    source = {static_cast<int>(left - x), static_cast<int>(top - y), static_cast<int>(right - left),
               static_cast<int>(bottom - top)};
     at = {static_cast<int>(left), static_cast<int>(top)};
     return true;
+}
+
+bool clip(const Blit& blit, const SDL_Rect& clip_rect, SDL_Rect& source, SDL_Point& at) {
+    return clip(blit.x, blit.y, blit.ink, clip_rect, source, at);
 }
 
 // One colour channel of `over` laid with `alpha` onto `under`, divided by
@@ -70,15 +75,22 @@ constexpr std::uint32_t mix(std::uint32_t over, std::uint32_t under, std::uint32
     return (x + (x >> 8)) >> 8;
 }
 
-constexpr std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t alpha = s >> 24;
-    if (alpha == 0) return d;
-    if (alpha == 255) return s;
+// Every byte of `over` laid with `alpha` onto the same byte of `under`. With
+// 255 in the alpha byte of `over` this is also the right alpha for the
+// result: alpha + under's alpha x (1 - alpha).
+constexpr std::uint32_t mix_pixel(std::uint32_t over, std::uint32_t under, std::uint32_t alpha) {
+    if (alpha == 0) return under;
+    if (alpha == 255) return over;
     std::uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        out |= mix((s >> shift) & 0xffu, (d >> shift) & 0xffu, alpha) << shift;
+        out |= mix((over >> shift) & 0xffu, (under >> shift) & 0xffu, alpha) << shift;
     }
     return out;
+}
+
+// An ARGB8888 pixel onto one of the same layout.
+constexpr std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d) {
+    return mix_pixel(s | 0xff000000u, d, s >> 24);
 }
 
 #if defined(__SSE2__)
@@ -92,6 +104,7 @@ __m128i blend_half(__m128i over, __m128i under, __m128i alpha) {
 
 void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
     int x = 0;
     for (; x + 4 <= width; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
@@ -104,19 +117,51 @@ void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
         }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
         const __m128i alpha16 = _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
-        const __m128i low = blend_half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+        // The image's colour at full alpha, as in blend_pixel.
+        const __m128i over = _mm_or_si128(s, opaque);
+        const __m128i low = blend_half(_mm_unpacklo_epi8(over, zero), _mm_unpacklo_epi8(d, zero),
                                        _mm_unpacklo_epi32(alpha16, alpha16));
-        const __m128i high = blend_half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+        const __m128i high = blend_half(_mm_unpackhi_epi8(over, zero), _mm_unpackhi_epi8(d, zero),
                                         _mm_unpackhi_epi32(alpha16, alpha16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
     }
     for (; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
 }
+
+// One colour laid by coverage, the same arithmetic as mix_pixel.
+void blend_mask_row(const std::uint8_t* coverage, std::uint32_t color, std::uint32_t* to, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color4 = _mm_set1_epi32(static_cast<int>(color));
+    const __m128i color16 = _mm_unpacklo_epi8(color4, zero);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, coverage + x, 4);
+        if (four == 0) continue;
+        if (four == 0xffffffffu) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), color4);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        __m128i alpha = _mm_cvtsi32_si128(static_cast<int>(four));
+        alpha = _mm_unpacklo_epi8(alpha, alpha);
+        alpha = _mm_unpacklo_epi16(alpha, alpha);  // each coverage byte four times
+        const __m128i low = blend_half(color16, _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(alpha, zero));
+        const __m128i high = blend_half(color16, _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(alpha, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
+    }
+    for (; x < width; ++x) to[x] = mix_pixel(color, to[x], coverage[x]);
+}
 #else
 void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
     for (int x = 0; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
 }
+
+void blend_mask_row(const std::uint8_t* coverage, std::uint32_t color, std::uint32_t* to, int width) {
+    for (int x = 0; x < width; ++x) to[x] = mix_pixel(color, to[x], coverage[x]);
+}
 #endif
+
 
 // Per-pixel alpha blending of ARGB8888 onto a 32-bit target with the same
 // channel layout.
@@ -146,11 +191,11 @@ void sdl_blit(const Blit& blit, SDL_Surface& target) {
 // On a large surface the cells that change lie far apart and each one's
 // lines come from main memory: fetching a few blits ahead hides most of
 // that wait.
-void prefetch_under(const Blit& blit, const SDL_Surface& target, bool direct) {
+void prefetch_under(int x, int y, const SDL_Rect& ink, const SDL_Surface& target, bool direct) {
     if (!direct) return;
     SDL_Rect source{};
     SDL_Point at{};
-    if (!clip(blit, target.clip_rect, source, at)) return;
+    if (!clip(x, y, ink, target.clip_rect, source, at)) return;
     const auto* first = static_cast<const unsigned char*>(target.pixels);
     for (int y = 0; y < source.h; ++y) {
         const unsigned char* row = first + static_cast<std::ptrdiff_t>(at.y + y) * target.pitch;
@@ -167,6 +212,141 @@ bool draws_directly(const SDL_Surface& target) {
 
 // How many blits ahead the prefetch runs.
 constexpr std::size_t PREFETCH_DISTANCE = 4;
+
+// Targets whose pixels are four bytes, one per channel, in any order: a
+// colour is laid on them byte by byte.
+bool takes_masks_directly(const SDL_Surface& target) {
+    const SDL_PixelFormat& f = *target.format;
+    const auto byte_channel = [](Uint32 mask, Uint8 loss, Uint8 shift) {
+        return mask != 0 && loss == 0 && shift % 8 == 0;
+    };
+    return f.BytesPerPixel == 4 && !SDL_MUSTLOCK(&target) && target.pixels != nullptr &&
+           byte_channel(f.Rmask, f.Rloss, f.Rshift) && byte_channel(f.Gmask, f.Gloss, f.Gshift) &&
+           byte_channel(f.Bmask, f.Bloss, f.Bshift) && (f.Amask == 0 || byte_channel(f.Amask, f.Aloss, f.Ashift));
+}
+
+// The colour as a pixel of the target at full alpha.
+std::uint32_t direct_pixel(const SDL_PixelFormat& f, RGB color) {
+    return (static_cast<std::uint32_t>(color.r) << f.Rshift) | (static_cast<std::uint32_t>(color.g) << f.Gshift) |
+           (static_cast<std::uint32_t>(color.b) << f.Bshift) | f.Amask;
+}
+
+void blend_mask_directly(const MaskBlit& glyph, SDL_Surface& target) {
+    SDL_Rect source{};
+    SDL_Point at{};
+    if (!clip(glyph.x, glyph.y, glyph.ink, target.clip_rect, source, at)) return;
+    const std::uint32_t color = direct_pixel(*target.format, glyph.color);
+    const std::uint8_t* rows = glyph.coverage + static_cast<std::ptrdiff_t>(source.y - glyph.ink.y) * glyph.ink.w +
+                               (source.x - glyph.ink.x);
+    for (int y = 0; y < source.h; ++y) {
+        blend_mask_row(rows + static_cast<std::ptrdiff_t>(y) * glyph.ink.w, color, row_of(target, at.y + y) + at.x,
+                       source.w);
+    }
+}
+
+Uint32 read_pixel(const unsigned char* p, int bytes) {
+    switch (bytes) {
+        case 1: return *p;
+        case 2: {
+            Uint16 value = 0;
+            std::memcpy(&value, p, 2);
+            return value;
+        }
+        case 3:
+            if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+                return p[0] | (static_cast<Uint32>(p[1]) << 8) | (static_cast<Uint32>(p[2]) << 16);
+            }
+            return (static_cast<Uint32>(p[0]) << 16) | (static_cast<Uint32>(p[1]) << 8) | p[2];
+        default: {
+            Uint32 value = 0;
+            std::memcpy(&value, p, 4);
+            return value;
+        }
+    }
+}
+
+void write_pixel(unsigned char* p, int bytes, Uint32 value) {
+    switch (bytes) {
+        case 1: *p = static_cast<unsigned char>(value); return;
+        case 2: {
+            const auto narrow = static_cast<Uint16>(value);
+            std::memcpy(p, &narrow, 2);
+            return;
+        }
+        case 3:
+            if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+                p[0] = static_cast<unsigned char>(value);
+                p[1] = static_cast<unsigned char>(value >> 8);
+                p[2] = static_cast<unsigned char>(value >> 16);
+            } else {
+                p[0] = static_cast<unsigned char>(value >> 16);
+                p[1] = static_cast<unsigned char>(value >> 8);
+                p[2] = static_cast<unsigned char>(value);
+            }
+            return;
+        default: std::memcpy(p, &value, 4); return;
+    }
+}
+
+// Any other format, a pixel at a time through its colour mapping.
+void blend_mask_mapped(const MaskBlit& glyph, SDL_Surface& target) {
+    SDL_Rect source{};
+    SDL_Point at{};
+    if (!clip(glyph.x, glyph.y, glyph.ink, target.clip_rect, source, at)) return;
+    const int bytes = target.format->BytesPerPixel;
+    for (int y = 0; y < source.h; ++y) {
+        const std::uint8_t* coverage = glyph.coverage +
+                                       static_cast<std::ptrdiff_t>(source.y - glyph.ink.y + y) * glyph.ink.w +
+                                       (source.x - glyph.ink.x);
+        unsigned char* row = static_cast<unsigned char*>(target.pixels) +
+                             static_cast<std::ptrdiff_t>(at.y + y) * target.pitch +
+                             static_cast<std::ptrdiff_t>(at.x) * bytes;
+        for (int x = 0; x < source.w; ++x) {
+            const std::uint32_t alpha = coverage[x];
+            if (alpha == 0) continue;
+            unsigned char* p = row + static_cast<std::ptrdiff_t>(x) * bytes;
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            Uint8 a = 0;
+            SDL_GetRGBA(read_pixel(p, bytes), target.format, &r, &g, &b, &a);
+            const auto channel = [alpha](int over, Uint8 under) {
+                return static_cast<Uint8>(mix(static_cast<std::uint32_t>(over), under, alpha));
+            };
+            write_pixel(p, bytes,
+                        SDL_MapRGBA(target.format, channel(glyph.color.r, r), channel(glyph.color.g, g),
+                                    channel(glyph.color.b, b), channel(255, a)));
+        }
+    }
+}
+
+// Locks the target, if it needs that, for as long as it lives.
+class PixelAccess {
+public:
+    explicit PixelAccess(SDL_Surface& target) : _target(target) {
+        if (SDL_MUSTLOCK(&_target) && SDL_LockSurface(&_target) != 0) {
+            throw std::runtime_error(std::string("Cannot draw on the surface: ") + SDL_GetError());
+        }
+    }
+    ~PixelAccess() {
+        if (SDL_MUSTLOCK(&_target)) SDL_UnlockSurface(&_target);
+    }
+    PixelAccess(const PixelAccess&) = delete;
+    PixelAccess& operator=(const PixelAccess&) = delete;
+
+private:
+    SDL_Surface& _target;
+};
+
+void blend_mask(const MaskBlit& glyph, SDL_Surface& target, bool direct) {
+    if (glyph.coverage == nullptr) return;
+    if (direct) {
+        blend_mask_directly(glyph, target);
+        return;
+    }
+    const PixelAccess access(target);
+    if (target.pixels != nullptr) blend_mask_mapped(glyph, target);
+}
 
 }  // namespace
 
@@ -194,23 +374,30 @@ SDL_Rect ink_bounds(SDL_Surface& image) {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<const Blit> over) {
+void blit_masks(SDL_Surface& target, std::span<const MaskBlit> glyphs) {
+    const bool direct = takes_masks_directly(target);
+    for (const MaskBlit& glyph : glyphs) blend_mask(glyph, target, direct);
+}
+
+void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<const MaskBlit> over) {
     const bool by_row = std::is_sorted(under.begin(), under.end(),
                                        [](const Blit& a, const Blit& b) { return a.y < b.y; });
     if (!by_row) {
         blit_all(target, under);
-        blit_all(target, over);
+        blit_masks(target, over);
         return;
     }
     // An image covers rows from its y on, never above it: an image of
-    // `under` that starts at or below the lowest row of an `over` image
+    // `under` that starts at or below the lowest row of a glyph of `over`
     // cannot touch it and may wait.
     const bool direct = draws_directly(target);
+    const bool masks_direct = takes_masks_directly(target);
     std::size_t laid = 0;
     const auto lay_under_until = [&](std::size_t end) {
         for (; laid < end; ++laid) {
             if (laid + PREFETCH_DISTANCE < under.size()) {
-                prefetch_under(under[laid + PREFETCH_DISTANCE], target, direct);
+                const Blit& ahead = under[laid + PREFETCH_DISTANCE];
+                prefetch_under(ahead.x, ahead.y, ahead.ink, target, direct);
             }
             blit_all(target, under.subspan(laid, 1));
         }
@@ -220,8 +407,11 @@ void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<con
         std::size_t end = laid;
         while (end < under.size() && under[end].y < bottom) ++end;
         lay_under_until(end);
-        if (i + PREFETCH_DISTANCE < over.size()) prefetch_under(over[i + PREFETCH_DISTANCE], target, direct);
-        blit_all(target, over.subspan(i, 1));
+        if (i + PREFETCH_DISTANCE < over.size()) {
+            const MaskBlit& ahead = over[i + PREFETCH_DISTANCE];
+            prefetch_under(ahead.x, ahead.y, ahead.ink, target, masks_direct);
+        }
+        blend_mask(over[i], target, masks_direct);
     }
     lay_under_until(under.size());
 }

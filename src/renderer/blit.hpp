@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include <SDL.h>
+
+#include "common/rgb.hpp"
 
 namespace quorvane {
 
@@ -12,6 +15,17 @@ namespace quorvane {
 struct Blit {
     SDL_Surface* image;
     SDL_Rect ink;
+    int x;
+    int y;
+};
+
+// A glyph drawn in one colour from its coverage (0 = none, 255 = full per
+// pixel, `ink.w` bytes a row): `ink` is where the coverage lies within the
+// glyph's cell, whose top-left corner goes to (x, y).
+struct MaskBlit {
+    const std::uint8_t* coverage;
+    SDL_Rect ink;
+    RGB color;  // components 0-255
     int x;
     int y;
 };
@@ -30,12 +44,20 @@ struct Blit {
 // else goes through SDL. Throws std::runtime_error when SDL fails.
 void blit_all(SDL_Surface& target, std::span<const Blit> blits);
 
+// Lays every glyph onto `target` in list order, within the target's clip
+// rectangle, blending its colour by its coverage: on targets of 32 bits with
+// 8-bit channels (every such layout, with or without alpha) directly, four
+// pixels at a time; on any other format pixel by pixel through SDL's colour
+// mapping. A target with alpha gets the alpha of the colour laid over it
+// (Porter-Duff "over"), so an opaque target stays opaque.
+void blit_masks(SDL_Surface& target, std::span<const MaskBlit> glyphs);
+
 // The same picture as blit_all(target, under) followed by
-// blit_all(target, over), drawn in one sweep down the surface: each image of
-// `over` is laid as soon as every image of `under` that it can overlap is
+// blit_masks(target, over), drawn in one sweep down the surface: each glyph
+// of `over` is laid as soon as every image of `under` that it can overlap is
 // down, so both touch a stretch of the surface while it is still in cache.
 // `under` must be ordered by y (as cells in row-major order are); otherwise
 // the two lists are simply drawn one after the other.
-void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<const Blit> over);
+void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<const MaskBlit> over);
 
 }  // namespace quorvane

@@ -15,6 +15,7 @@
 #include "renderer/ansi_renderer.hpp"
 #include "renderer/blit.hpp"
 #include "renderer/sdl_handles.hpp"
+#include "renderer/surfaces.hpp"
 
 namespace quorvane {
 namespace {
@@ -24,49 +25,12 @@ namespace fs = std::filesystem;
 constexpr RGB BACKGROUND{10, 20, 30};
 constexpr const char* SYSTEM_DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// The build tree's root, which holds the packaged font as the program's root does.
-fs::path binary_dir() {
-    return QUORVANE_BUILD_ROOT;
-}
-
-// The packaged font of this build, whatever the system has installed.
-FontSources packaged_only() {
-    return {[] { return get_bundled_font_path(binary_dir()); }, [](std::string_view) {
-                return std::optional<SystemFontFile>{};
-            }};
-}
-
-FontSources font_file(fs::path path) {
-    return {[path] { return std::optional<fs::path>(path); },
-            [](std::string_view) { return std::optional<SystemFontFile>{}; }};
-}
+using namespace test_surfaces;
 
 // An off-screen surface in the window surface's usual format, filled with
 // the background.
 SurfacePtr make_canvas(int width = 320, int height = 200, RGB fill = BACKGROUND) {
-    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)};
-    if (!surface) throw std::runtime_error(SDL_GetError());
-    SDL_FillRect(surface.get(), nullptr,
-                 SDL_MapRGB(surface->format, static_cast<Uint8>(fill.r), static_cast<Uint8>(fill.g),
-                            static_cast<Uint8>(fill.b)));
-    return surface;
-}
-
-SDL_Color rgba(const SDL_Surface& surface, int x, int y) {
-    Uint32 value = 0;
-    std::memcpy(&value, static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch + x * 4, 4);
-    SDL_Color color{};
-    SDL_GetRGBA(value, surface.format, &color.r, &color.g, &color.b, &color.a);
-    return color;
-}
-
-RGB pixel(const SDL_Surface& surface, int x, int y) {
-    const SDL_Color color = rgba(surface, x, y);
-    return {color.r, color.g, color.b};
-}
-
-Uint8 alpha(const SDL_Surface& image, int x, int y) {
-    return rgba(image, x, y).a;
+    return test_surfaces::make_canvas(width, height, fill);
 }
 
 std::vector<RGB> pixels(const SDL_Surface& surface) {
@@ -75,15 +39,6 @@ std::vector<RGB> pixels(const SDL_Surface& surface) {
         for (int x = 0; x < surface.w; ++x) all.push_back(pixel(surface, x, y));
     }
     return all;
-}
-
-// Pixels that differ between two surfaces of the same size.
-int differing_pixels(const SDL_Surface& a, const SDL_Surface& b) {
-    int count = 0;
-    for (int y = 0; y < a.h; ++y) {
-        for (int x = 0; x < a.w; ++x) count += pixel(a, x, y) != pixel(b, x, y);
-    }
-    return count;
 }
 
 bool any_pixel_not(const SDL_Surface& surface, RGB color, int x0, int y0, int width, int height) {
@@ -207,22 +162,29 @@ TEST_F(Renderer, PreviousMapIsOnlyRead) {
 }
 
 // A proportional font whose "W" is wider than its "M", the cell width: the
-// glyph reaches into the next cell.
-TEST(RendererOverhang, WideGlyphReachingIntoAClearedNeighbourStaysWhole) {
+// font's glyph reaches into the next cell, and is cut off at its own.
+TEST(RendererOverhang, WideGlyphIsCutAtItsCellSoClearingTheCellRemovesIt) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ANSIRenderer renderer{40, BACKGROUND, font_file(SYSTEM_DEJAVU_SANS)};
+    const SurfacePtr font_w{TTF_RenderUTF8_Blended(renderer.font.get(), "W", {255, 255, 255, 255})};
+    ASSERT_GT(font_w->w, renderer.char_width) << "the test needs a glyph wider than its cell";
     const SDL_Surface& w_glyph = *renderer.get_char_surface(U'W', {255, 255, 255});
-    ASSERT_GT(w_glyph.w, renderer.char_width) << "the test needs a glyph wider than its cell";
+    EXPECT_EQ(w_glyph.w, renderer.char_width);
+    EXPECT_EQ(w_glyph.h, renderer.char_height);
 
-    // Column 0 changes to W and column 1 vanishes (first case) or changes
-    // (second case) in the same call; W's right edge lies in column 1.
-    for (const auto& [before, after] : {std::pair{"AB", "W"}, std::pair{"AB", "WC"}}) {
+    // Column 0 changes to W and column 1 vanishes, changes or stays; then W
+    // vanishes or gives way to a narrower letter. However the picture got
+    // there, it is the picture of the last frame alone.
+    const std::vector<std::vector<std::string>> sequences{
+        {"AB", "W"}, {"AB", "WC"}, {"AB", "WB"}, {"W", ""}, {"WW", "i"}, {"W W", " W "}, {"WB", "W "},
+    };
+    for (const auto& frames : sequences) {
         SurfacePtr canvas = make_canvas(400, 100);
-        const CellMap prev = renderer.render_frame_delta(before, canvas.get(), {}, 0, 0, 10, 2);
-        (void)renderer.render_frame_delta(after, canvas.get(), prev, 0, 0, 10, 2);
+        CellMap prev;
+        for (const std::string& frame : frames) prev = renderer.render_frame_delta(frame, canvas.get(), prev, 0, 0, 10, 2);
         SurfacePtr expected = make_canvas(400, 100);
-        (void)renderer.render_frame_delta(after, expected.get(), {}, 0, 0, 10, 2);
-        EXPECT_EQ(differing_pixels(*canvas, *expected), 0) << before << " -> " << after;
+        (void)renderer.render_frame_delta(frames.back(), expected.get(), {}, 0, 0, 10, 2);
+        EXPECT_EQ(differing_pixels(*canvas, *expected), 0) << frames.front() << " -> " << frames.back();
     }
 }
 
