@@ -75,6 +75,7 @@ public:
     wxTextCtrl* fps_var = nullptr;
 
 private:
+    ConfigDialog(DialogServices services, LoadedConfig loaded);
     void _create_widgets();
     void _load_current_config();
     void _select_all_effects();
@@ -88,6 +89,8 @@ private:
     void _on_window_destroyed(wxWindowDestroyEvent& event);
 
     DialogServices _services;
+    // Why the settings file could not be loaded; no value when it was.
+    std::optional<std::string> _load_problem;
     wxEventLoopBase* _loop = nullptr;
 };
 

@@ -256,4 +256,12 @@ void ANSIRenderer::clear_cache() {
     _char_cache.clear();
 }
 
+std::size_t ANSIRenderer::glyph_cache_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, glyph] : _char_cache) {
+        if (glyph.image) bytes += static_cast<std::size_t>(glyph.image->pitch) * static_cast<std::size_t>(glyph.image->h);
+    }
+    return bytes;
+}
+
 }  // namespace quorvane

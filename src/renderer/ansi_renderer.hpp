@@ -106,6 +106,9 @@ public:
 
     void clear_cache();
 
+    // Memory held by the cached glyph images, in bytes.
+    [[nodiscard]] std::size_t glyph_cache_bytes() const;
+
     // Set by the constructor; fixed for the renderer's life.
     int font_size;
     RGB background_color;
