@@ -140,7 +140,8 @@ std::string random_suffix() {
 // Writes `contents` to a new file with a name of its own beside `target`.
 // Returns its path, or no value with the reason in `failure`.
 std::optional<fs::path> write_temporary(const fs::path& target, std::string_view contents, std::string& failure) {
-    const std::optional<fs::perms> permissions = permissions_of(target);
+    // On Windows a file's access comes from its folder, not from bits to copy.
+    [[maybe_unused]] const std::optional<fs::perms> permissions = permissions_of(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path temporary = target;
         temporary += ".tmp-" + random_suffix();
