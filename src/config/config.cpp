@@ -13,10 +13,10 @@
 #include <system_error>
 
 #include "common/utf8.hpp"
+#include "config/file_io.hpp"
+#include "config/log_file.hpp"
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -187,16 +187,6 @@ std::string describe_parse_error(const nlohmann::json::exception& error) {
 
 // ---------------------------------------------------------------- files
 
-// UTF-8 text of a path, for messages.
-std::string path_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-std::string error_text(int error_number) {
-    return std::error_code(error_number, std::generic_category()).message();
-}
-
 #ifdef _WIN32
 std::optional<fs::path> environment_path(const wchar_t* name) {
     const wchar_t* value = _wgetenv(name);
@@ -218,7 +208,7 @@ fs::path home_folder() {
     throw ConfigError("Could not find the user's home folder (USERPROFILE is not set)");
 }
 
-fs::path config_folder() {
+fs::path settings_folder() {
     if (auto app_data = environment_path(L"APPDATA")) {
         return *app_data / "quorvane";
     }
@@ -240,7 +230,7 @@ fs::path home_folder() {
     throw ConfigError("Could not find the user's home folder (HOME is not set)");
 }
 
-fs::path config_folder() {
+fs::path settings_folder() {
     return home_folder() / ".config" / "quorvane";
 }
 #endif
@@ -250,85 +240,9 @@ std::string create_folder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
-        return "cannot create the folder " + path_text(folder) + " (" + error.message() + ")";
+        return "cannot create the folder " + file_io::path_text(folder) + " (" + error.message() + ")";
     }
     return {};
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-FileHandle open_file(const fs::path& path, bool for_writing) {
-#ifdef _WIN32
-    return FileHandle(_wfopen(path.c_str(), for_writing ? L"wb" : L"rb"));
-#else
-    return FileHandle(std::fopen(path.c_str(), for_writing ? "wb" : "rb"));
-#endif
-}
-
-std::string read_file(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error) {
-        throw ConfigError("cannot read " + path_text(path) + ": " + error.message());
-    }
-    // Only regular files: a folder would fail oddly and a pipe could block.
-    if (!fs::is_regular_file(status)) {
-        throw ConfigError(path_text(path) + " is not a regular file");
-    }
-    errno = 0;
-    const FileHandle file = open_file(path, false);
-    if (!file) {
-        throw ConfigError("cannot open " + path_text(path) + ": " + error_text(errno));
-    }
-    std::string contents;
-    std::array<char, 8192> chunk{};
-    std::size_t count = 0;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-        contents.append(chunk.data(), count);
-    }
-    if (std::ferror(file.get()) != 0) {
-        throw ConfigError("cannot read " + path_text(path) + ": " + error_text(errno));
-    }
-    return contents;
-}
-
-// Makes written data survive a power loss before the file replaces the old one.
-bool sync_to_disk(std::FILE* file) {
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
-// Writes `contents` to a new file at `path`, flushed to the disk; returns an
-// error message, empty on success. A file it created but could not finish is
-// removed again.
-std::string write_new_file(const fs::path& path, std::string_view contents) {
-    errno = 0;
-    FileHandle file = open_file(path, true);
-    if (!file) {
-        return error_text(errno);
-    }
-    std::string failure;
-    if (std::fwrite(contents.data(), 1, contents.size(), file.get()) != contents.size() ||
-        std::fflush(file.get()) != 0) {
-        failure = error_text(errno);
-    }
-    else if (!sync_to_disk(file.get())) {
-        failure = error_text(errno);
-    }
-    if (std::fclose(file.release()) != 0 && failure.empty()) {
-        failure = error_text(errno);
-    }
-    if (!failure.empty()) {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-    }
-    return failure;
 }
 
 }  // namespace
@@ -445,8 +359,10 @@ Config parse_config(std::string_view file_contents) {
     return Config::from_dict(data);
 }
 
+fs::path get_config_folder() { return settings_folder(); }
+
 fs::path get_config_path() {
-    const fs::path folder = config_folder();
+    const fs::path folder = get_config_folder();
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
@@ -455,50 +371,71 @@ fs::path get_config_path() {
     return folder / "config.json";
 }
 
-Config load_config() {
+LoadedConfig read_config_file() {
     try {
-        const fs::path folder = config_folder();
+        const fs::path folder = get_config_folder();
         if (const std::string failure = create_folder(folder); !failure.empty()) {
             throw ConfigError(failure);
         }
         const fs::path path = folder / "config.json";
         std::error_code error;
         if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
-            return Config{};
+            return {};
         }
-        return parse_config(read_file(path));
-    } catch (const ConfigError& error) {
-        std::cout << "Warning: Could not load config (" << error.what() << "), using defaults" << std::endl;
-        return Config{};
+        return {parse_config(file_io::read_file(path, MAX_CONFIG_FILE_BYTES)), std::nullopt};
+    } catch (const std::exception& error) {
+        // Whatever stops the loading (out of memory included) is reported
+        // like a broken file, never passed on as a silent end of the program.
+        return {Config{}, std::string(error.what())};
     }
 }
 
-void save_config(const Config& config) {
+LoadedConfig load_config_with_status() {
+    LoadedConfig loaded = read_config_file();
+    if (loaded.problem) {
+        report_line(std::cout, "Warning: Could not load config (" + *loaded.problem + "), using defaults");
+    }
+    return loaded;
+}
+
+Config load_config() { return load_config_with_status().config; }
+
+std::optional<fs::path> save_config(const Config& config) {
     // Built first, so a record that cannot be written never touches the disk.
     const std::string contents = serialize_config(config, CONFIG_FILE_LINE_BREAK);
 
-    const fs::path folder = config_folder();
+    const fs::path folder = get_config_folder();
     const fs::path path = folder / "config.json";
     const auto fail = [&](const std::string& reason) {
-        throw ConfigError("Could not save settings to " + path_text(path) + ": " + reason);
+        throw ConfigError("Could not save settings to " + file_io::path_text(path) + ": " + reason);
     };
     if (const std::string failure = create_folder(folder); !failure.empty()) {
         fail(failure);
     }
 
+    // A file that does not load may still be the user's only copy of their
+    // art (edited by hand, or written by a newer version): it is kept.
+    std::optional<fs::path> kept;
+    const fs::path target = file_io::follow_links(path);
+    std::error_code error;
+    if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
+        try {
+            (void)parse_config(file_io::read_file(target, MAX_CONFIG_FILE_BYTES));
+        } catch (const std::exception&) {
+            try {
+                kept = file_io::keep_beside(target, "unreadable");
+            } catch (const ConfigError& keep_error) {
+                fail(std::string("the previous file could not be read, and ") + keep_error.what());
+            }
+        }
+    }
+
     // The new text goes to a file beside the old one and replaces it in one
     // rename, so a failure at any step leaves the previous settings intact.
-    const fs::path temporary = folder / "config.json.tmp";
-    if (const std::string failure = write_new_file(temporary, contents); !failure.empty()) {
+    if (const std::string failure = file_io::replace_file(path, contents); !failure.empty()) {
         fail(failure);
     }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        fail(error.message());
-    }
+    return kept;
 }
 
 }  // namespace quorvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,17 +59,42 @@ struct ConfigError : std::runtime_error {
 // (byte-order mark, bytes that are not UTF-8, JSON syntax, shape or types).
 [[nodiscard]] Config parse_config(std::string_view file_contents);
 
+// Settings files larger than this are refused: the art is text.
+inline constexpr std::uintmax_t MAX_CONFIG_FILE_BYTES = 16 * 1024 * 1024;
+
+// The settings folder (not created here). Throws ConfigError when no home
+// folder can be found.
+[[nodiscard]] std::filesystem::path get_config_folder();
+
 // Full path of config.json; creates its folder on every call (throws
 // std::filesystem::filesystem_error when that fails, ConfigError when no
 // home folder can be found).
 [[nodiscard]] std::filesystem::path get_config_path();
 
+// A loaded record and, where the file could not be used, why not.
+struct LoadedConfig {
+    Config config;
+    // No value when the file loaded or does not exist; otherwise the reason,
+    // and `config` holds the defaults.
+    std::optional<std::string> problem;
+};
+
+// Reads the file without reporting anything; never throws.
+[[nodiscard]] LoadedConfig read_config_file();
+
+// read_config_file, with the warning line on standard output (and in the log
+// file) when the file could not be used.
+LoadedConfig load_config_with_status();
+
 // The file's record, or the defaults: missing file silently, any other fault
-// with the warning line on standard output.
+// with the warning line on standard output and in the log file.
 [[nodiscard]] Config load_config();
 
-// Replaces the file atomically; throws ConfigError with a message naming the
-// file on failure and leaves the previous file intact.
-void save_config(const Config& config);
+// Replaces the file atomically, through a symbolic link to its target, with
+// the old file's permissions; throws ConfigError with a message naming the
+// file on failure and leaves the previous file intact. A previous file that
+// does not load is kept beside it first ("config.json.unreadable", numbered
+// when that exists); its new path is returned, no value when nothing was kept.
+std::optional<std::filesystem::path> save_config(const Config& config);
 
 }  // namespace quorvane

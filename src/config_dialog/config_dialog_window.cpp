@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -18,6 +19,8 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
+#include "config/file_io.hpp"
+
 #if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)
 #include <gtk/gtk.h>
 #endif
@@ -29,6 +32,10 @@ namespace quorvane {
 namespace {
 
 constexpr int EFFECT_COLUMNS = 5;
+constexpr char UNREADABLE_SETTINGS_MESSAGE_START[] = "Your settings file could not be read:\n\n";
+constexpr char UNREADABLE_SETTINGS_MESSAGE_END[] =
+    "\n\nThe dialog shows the default settings, not the values in that file. "
+    "If you save, the file is kept beside the new one as config.json.unreadable.";
 constexpr char ART_GENERATOR_ADDRESS[] = "https://patorjk.com/software/taag/";
 
 wxString to_wx(const std::string& text) { return wxString::FromUTF8(text); }
@@ -158,7 +165,10 @@ void show_message_box(const Message& message) {
     wxMessageBox(to_wx(message.text), to_wx(message.title), wxOK | icon);
 }
 
-ConfigDialog::ConfigDialog(DialogServices services) : config(load_config()), _services(std::move(services)) {
+ConfigDialog::ConfigDialog(DialogServices services) : ConfigDialog(std::move(services), load_config_with_status()) {}
+
+ConfigDialog::ConfigDialog(DialogServices services, LoadedConfig loaded)
+    : config(std::move(loaded.config)), _services(std::move(services)), _load_problem(std::move(loaded.problem)) {
     // 800 x 700 at 96 dots per inch, more on a screen scaled above 100 %, so
     // the window fits its scaled text there too.
     root = new wxFrame(nullptr, wxID_ANY, "Quorvane Settings", wxDefaultPosition,
@@ -173,6 +183,11 @@ ConfigDialog::ConfigDialog(DialogServices services) : config(load_config()), _se
     _create_widgets();
     _load_current_config();
     root->Show();
+    // The warning line has nowhere to show on a desktop: without this the
+    // user would take the defaults for their settings and save over them.
+    if (_load_problem) {
+        _show_error(UNREADABLE_SETTINGS_MESSAGE_START + *_load_problem + UNREADABLE_SETTINGS_MESSAGE_END);
+    }
 }
 
 ConfigDialog::~ConfigDialog() {
@@ -345,15 +360,18 @@ std::optional<Config> ConfigDialog::_validate_and_get_config() {
 void ConfigDialog::_save() {
     const auto record = _validate_and_get_config();
     if (!record) return;
+    std::optional<std::filesystem::path> kept;
     try {
-        save_config(*record);
+        kept = save_config(*record);
     } catch (const std::exception& e) {
         // The window stays open with every value, so the user can fix the
         // cause and save again.
         _show_error(std::string("The settings were not saved.\n\n") + e.what());
         return;
     }
-    _services.show_message({MessageKind::information, "Success", "Settings saved successfully!"});
+    std::string text = "Settings saved successfully!";
+    if (kept) text += "\n\nThe previous settings file could not be read; it was kept as " + file_io::path_text(*kept) + ".";
+    _services.show_message({MessageKind::information, "Success", text});
     if (root != nullptr) root->Destroy();
 }
 

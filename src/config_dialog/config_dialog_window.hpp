@@ -77,6 +77,7 @@ public:
     wxColourPickerCtrl* background_picker = nullptr;
 
 private:
+    ConfigDialog(DialogServices services, LoadedConfig loaded);
     void _create_widgets();
     void _load_current_config();
     void _select_all_effects();
@@ -91,6 +92,8 @@ private:
     void _on_key(wxKeyEvent& event);
 
     DialogServices _services;
+    // Why the settings file could not be loaded; no value when it was.
+    std::optional<std::string> _load_problem;
     wxEventLoopBase* _loop = nullptr;
 };
 

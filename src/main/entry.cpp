@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "config/log_file.hpp"
 #include "config_dialog/config_dialog.hpp"
 #include "screensaver/run.hpp"
 
@@ -48,7 +49,7 @@ int program_main(std::span<const std::string> args) {
             try {
                 show_config_dialog();
             } catch (const std::exception& e) {
-                std::cerr << "Settings error: " << e.what() << '\n';
+                report_line(std::cerr, std::string("Settings error: ") + e.what());
                 return 1;
             }
             return 0;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "config/log_file.hpp"
 #include "platform/sdl_video.hpp"
 
 namespace quorvane {
@@ -35,7 +36,7 @@ std::vector<MonitorInfo> get_monitors(const Platform& platform) {
     try {
         platform.enumerate_monitors([&](const DesktopRect& r) { monitors.push_back(r); });
     } catch (const std::exception& e) {
-        std::cerr << "Monitor enumeration failed: " << e.what() << '\n';
+        report_line(std::cerr, std::string("Monitor enumeration failed: ") + e.what());
         monitors.clear();
     }
     if (monitors.empty()) monitors.push_back(get_virtual_desktop_size(platform));

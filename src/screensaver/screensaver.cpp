@@ -2,10 +2,13 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <iostream>
 #include <string>
 
+#include "config/log_file.hpp"
 #include "renderer/sdl_handles.hpp"
 
 namespace quorvane {
@@ -14,9 +17,31 @@ namespace {
 constexpr int preview_width = 1280;
 constexpr int preview_height = 720;
 constexpr const char* window_caption = "Quorvane";
+// How often a full-screen run asks whether the desktop's bounds changed; not
+// every system announces a change of resolution as an event.
+constexpr Uint64 desktop_check_interval_ms = 1000;
 
 [[noreturn]] void throw_sdl_error(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+std::string lower_cased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Without a display SDL falls back to a driver that draws nowhere; a
+// screensaver there could be neither seen nor ended. Such a driver is only
+// used where the user asked for it by name in SDL_VIDEODRIVER.
+void refuse_invisible_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return;
+    const std::string name = lower_cased(driver);
+    if (name != "offscreen" && name != "dummy") return;
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (requested != nullptr && lower_cased(requested).find(name) != std::string::npos) return;
+    SDL_Quit();
+    throw std::runtime_error("No display available (only the display library's \"" + name + "\" driver started)");
 }
 
 void start_display_library() {
@@ -26,6 +51,7 @@ void start_display_library() {
     // SDL_FRAMEBUFFER_ACCELERATION variable in the environment still wins.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw_sdl_error("Cannot start the display");
+    refuse_invisible_driver();
     if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start fonts: ") + TTF_GetError());
     SDL_ShowCursor(SDL_DISABLE);
 }
@@ -41,6 +67,7 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
     std::pair<int, int> size{preview_width, preview_height};
     if (fullscreen) {
         const DesktopRect desktop = get_virtual_desktop_size(*_services.platform);
+        _desktop = desktop;
         size = {desktop.width, desktop.height};
         const std::string position = std::to_string(desktop.x) + "," + std::to_string(desktop.y);
         SDL_setenv("SDL_VIDEO_WINDOW_POS", position.c_str(), 1);
@@ -68,7 +95,7 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
 }
 
 void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size) {
-    renderer = std::make_unique<ANSIRenderer>(config.font_size, config.background_color);
+    if (!renderer) renderer = std::make_unique<ANSIRenderer>(config.font_size, config.background_color);
     const SlotPlan plan = plan_slots(fullscreen, window_size, *_services.platform);
     log_monitors(std::cerr, plan.monitors);
     const std::size_t num_effects = config.enabled_effects.size();
@@ -85,6 +112,9 @@ bool Screensaver::_handle_events() {
     std::vector<SDL_Event> batch;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) batch.push_back(event);
+    if (std::ranges::any_of(batch, [](const SDL_Event& e) { return e.type == SDL_DISPLAYEVENT; })) {
+        _displays_changed = true;
+    }
     return events_allow_running(batch, initial_mouse_pos, mouse_move_threshold, [] {
         MousePosition p;
         SDL_GetMouseState(&p.x, &p.y);
@@ -103,21 +133,62 @@ void Screensaver::run(bool fullscreen) {
                 running = false;
                 break;
             }
+            if (_layout_outdated(fullscreen)) _follow_display_change(fullscreen);
             for (auto& slot : monitor_effects) slot.update_and_render(screen);
             if (SDL_UpdateWindowSurface(_window.get()) != 0) throw_sdl_error("Cannot present the window");
             if (_services.after_pass) _services.after_pass(*this);
             clock->tick(config.target_fps);
         }
     } catch (const std::exception& e) {
-        std::cerr << "Screensaver error: " << e.what() << std::endl;
+        report_line(std::cerr, std::string("Screensaver error: ") + e.what());
         _shutdown_display();
         throw;
     } catch (...) {
-        std::cerr << "Screensaver error: " << std::endl;
+        report_line(std::cerr, "Screensaver error: ");
         _shutdown_display();
         throw;
     }
     _shutdown_display();
+}
+
+bool Screensaver::_layout_outdated(bool fullscreen) {
+    // A window whose size changed has lost its surface: drawing into the old
+    // one and presenting it would fail.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(_window.get(), &width, &height);
+    if (_displays_changed || width != screen->w || height != screen->h) return true;
+    if (!fullscreen) return false;
+    const Uint64 now = SDL_GetTicks64();
+    if (now < _next_desktop_check) return false;
+    _next_desktop_check = now + desktop_check_interval_ms;
+    return get_virtual_desktop_size(*_services.platform) != _desktop;
+}
+
+void Screensaver::_follow_display_change(bool fullscreen) {
+    _displays_changed = false;
+    std::pair<int, int> size;
+    if (fullscreen) {
+        const DesktopRect desktop = get_virtual_desktop_size(*_services.platform);
+        int old_x = 0;
+        int old_y = 0;
+        SDL_GetWindowPosition(_window.get(), &old_x, &old_y);
+        SDL_SetWindowPosition(_window.get(), desktop.x, desktop.y);
+        SDL_SetWindowSize(_window.get(), desktop.width, desktop.height);
+        // The mouse has not moved where the window has: the reference keeps
+        // its place on the desktop.
+        if (initial_mouse_pos) {
+            initial_mouse_pos->x += old_x - desktop.x;
+            initial_mouse_pos->y += old_y - desktop.y;
+        }
+        _desktop = desktop;
+    }
+    SDL_GetWindowSize(_window.get(), &size.first, &size.second);
+    screen = SDL_GetWindowSurface(_window.get());
+    if (screen == nullptr) throw_sdl_error("Cannot draw into the resized window");
+    monitor_effects.clear();
+    _build_slots(fullscreen, fullscreen ? std::pair{_desktop.width, _desktop.height} : size);
+    SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
 }
 
 void Screensaver::_shutdown_display() {

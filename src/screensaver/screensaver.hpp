@@ -43,6 +43,9 @@ public:
     // same exception propagates.
     void run(bool fullscreen = true);
 
+    // The run's window; null outside a run.
+    [[nodiscard]] SDL_Window* window() const { return _window.get(); }
+
     Config config;
     bool running = false;
     SDL_Surface* screen = nullptr;  // the window's surface; owned by the window
@@ -60,11 +63,19 @@ private:
     std::pair<int, int> _init_display(bool fullscreen = true);
     void _build_slots(bool fullscreen, std::pair<int, int> window_size);
     bool _handle_events();
+    [[nodiscard]] bool _layout_outdated(bool fullscreen);
+    void _follow_display_change(bool fullscreen);
     void _shutdown_display();
 
     ScreensaverServices _services;
     RandomSource _random;
     std::unique_ptr<SDL_Window, WindowDeleter> _window;
+    // The desktop the window and slots were laid out for (full-screen runs).
+    DesktopRect _desktop;
+    // A monitor came or went since the last layout.
+    bool _displays_changed = false;
+    // When the desktop bounds are next compared with _desktop, in SDL ticks.
+    Uint64 _next_desktop_check = 0;
 };
 
 }  // namespace quorvane

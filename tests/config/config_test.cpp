@@ -1,6 +1,10 @@
 #include "config/config.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,12 +13,17 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "config/log_file.hpp"
+
 #ifndef _WIN32
+#include "support/file_size_limit.hpp"
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -101,6 +110,16 @@ protected:
     }
 
     [[nodiscard]] fs::path config_file() const { return expected_folder() / "config.json"; }
+
+    // The names in the settings folder, sorted, the log file left out.
+    [[nodiscard]] std::vector<std::string> folder_entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(expected_folder())) {
+            if (entry.path().filename() != "quorvane.log") names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Loads the file and returns the record and everything printed.
     std::pair<Config, std::string> load_capturing() {
@@ -420,7 +439,7 @@ TEST_F(ConfigFileTest, SavedDefaultFileHasTheExactLayout) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 46) << "47 lines";
     EXPECT_NE(bytes.back(), '\n');
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-    EXPECT_FALSE(fs::exists(expected_folder() / "config.json.tmp"));
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json"));
 
     // Windows' line breaks, and files written with them load the same.
     const std::string crlf = serialize_config(Config{}, "\r\n");
@@ -473,28 +492,251 @@ TEST_F(ConfigFileTest, FailedSaveLeavesThePreviousFileAsItWas) {
     save_config(previous);
     const std::string old_bytes = read_bytes(config_file());
 
-    // A folder in the way of the temporary file makes the write fail even for
-    // root, for whom permission bits do not count.
-    const fs::path temporary = expected_folder() / "config.json.tmp";
-    fs::create_directory(temporary);
-    try {
-        save_config(Config{});
-        ADD_FAILURE() << "save_config did not fail";
-    } catch (const ConfigError& error) {
-        EXPECT_THAT(error.what(), StartsWith("Could not save settings to " + config_file().string() + ": "));
-        EXPECT_THAT(error.what(), HasSubstr("Is a directory"));
+#ifndef _WIN32
+    // A file size limit makes the write of the new file fail.
+    std::optional<std::string> failure;
+    {
+        const testing::FileSizeLimit limit(16);
+        try {
+            save_config(Config{});
+        } catch (const ConfigError& error) {
+            failure = error.what();
+        }
     }
+    ASSERT_TRUE(failure) << "save_config did not fail";
+    EXPECT_THAT(*failure, StartsWith("Could not save settings to " + config_file().string() + ": "));
+    EXPECT_THAT(*failure, HasSubstr("File too large"));
     EXPECT_EQ(read_bytes(config_file()), old_bytes);
-    EXPECT_TRUE(fs::is_directory(temporary)) << "not ours to remove";
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json")) << "no temporary file is left";
     EXPECT_EQ(load_capturing().first, previous);
+#endif
 
     // A record that cannot be written fails before anything is touched.
-    fs::remove(temporary);
     Config broken;
     broken.ascii_art = "\xFF";
     EXPECT_THROW(save_config(broken), ConfigError);
     EXPECT_EQ(read_bytes(config_file()), old_bytes);
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json"));
+}
+
+// ---------------------------------------------------------------- keeping the user's files
+
+TEST_F(ConfigFileTest, SaveKeepsAFileThatDoesNotLoadBesideTheNewOne) {
+    fs::create_directories(expected_folder());
+    // Files a user could well have: an old editor's byte-order mark, a key
+    // from a newer version, a number written as a decimal.
+    const std::string unreadable[] = {"\xEF\xBB\xBF{\"font_size\": 20}", R"({"ascii_art": "MY ART", "speed": 2})",
+                                      R"({"ascii_art": "MY ART", "font_size": 18.0})"};
+    const std::string kept_names[] = {"config.json.unreadable", "config.json.unreadable.2", "config.json.unreadable.3"};
+    for (std::size_t i = 0; i < std::size(unreadable); ++i) {
+        SCOPED_TRACE(kept_names[i]);
+        write_bytes(config_file(), unreadable[i]);
+        const Config record{"new art", {"Rain"}, 20, {0, 0, 0}, 60};
+        const std::optional<fs::path> kept = save_config(record);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, expected_folder() / kept_names[i]);
+        EXPECT_EQ(read_bytes(*kept), unreadable[i]);
+        EXPECT_EQ(load_capturing().first, record);
+    }
+    // Each earlier copy is still there, unchanged.
+    EXPECT_EQ(read_bytes(expected_folder() / kept_names[0]), unreadable[0]);
+
+    // A file that loads is simply replaced.
+    EXPECT_EQ(save_config(Config{}), std::nullopt);
+    EXPECT_EQ(folder_entries().size(), 4u);
+
+    // Something that cannot even be copied is moved aside instead.
+    fs::remove(config_file());
+    fs::create_directories(config_file() / "inside");
+    const std::optional<fs::path> kept = save_config(Config{});
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(fs::is_directory(*kept / "inside"));
+    EXPECT_EQ(load_capturing().first, Config{});
+}
+
+TEST_F(ConfigFileTest, ConcurrentSavesEachInstallOneCompleteFile) {
+    constexpr int kWriters = 4;
+    constexpr int kSaves = 40;
+    std::vector<Config> records;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        // Records of different lengths, so a mix of two would show.
+        records.push_back(Config{std::string(1000 * (writer + 1), static_cast<char>('a' + writer)), {"Rain"}, writer + 1});
+    }
+    std::atomic<int> failures{0};
+    std::atomic<int> bad_reads{0};
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        threads.emplace_back([&, writer] {
+            for (int i = 0; i < kSaves; ++i) {
+                try {
+                    save_config(records[writer]);
+                } catch (const ConfigError&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    std::thread reader([&] {
+        while (writing) {
+            const LoadedConfig loaded = read_config_file();
+            if (loaded.problem || std::find(records.begin(), records.end(), loaded.config) == records.end()) {
+                // Before the first save there is no file, which gives the defaults.
+                if (loaded.problem || loaded.config != Config{}) ++bad_reads;
+            }
+        }
+    });
+    for (auto& thread : threads) thread.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(bad_reads, 0);
+    const auto [final_record, printed] = load_capturing();
+    EXPECT_NE(std::find(records.begin(), records.end(), final_record), records.end());
+    EXPECT_EQ(printed, "");
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json"));
+}
+
+#ifndef _WIN32
+// A save killed at any moment (a power cut, a task manager) leaves the old
+// file or the new one, never a part of either.
+TEST_F(ConfigFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    const Config old_record{"old", {"Rain"}, 20};
+    const Config new_record{std::string(20000, 'n'), DEFAULT_EFFECTS, 30};
+    std::mt19937 random(std::random_device{}());
+    int old_count = 0;
+    int new_count = 0;
+    int broken = 0;
+    constexpr int kRuns = 100;
+    for (int run = 0; run < kRuns; ++run) {
+        fs::remove(config_file());
+        save_config(old_record);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                try {
+                    save_config(new_record);
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+        }
+        // A save takes milliseconds (the data is flushed to the disk), the
+        // child's start somewhat more: the kills land before, during and
+        // after its first save.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
+        const LoadedConfig loaded = read_config_file();
+        if (loaded.problem) {
+            ++broken;
+            ADD_FAILURE() << "run " << run << ": " << *loaded.problem;
+        } else if (loaded.config == old_record) {
+            ++old_count;
+        } else if (loaded.config == new_record) {
+            ++new_count;
+        } else {
+            ++broken;
+            ADD_FAILURE() << "run " << run << ": a record that was never saved";
+        }
+    }
+    // What the killed saves left behind goes with a later save, once it is
+    // old enough that no save can still be writing it.
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& entry : fs::directory_iterator(expected_folder())) {
+        if (entry.path().filename() != "config.json") fs::last_write_time(entry.path(), long_ago);
+    }
+    const fs::path fresh_temporary = expected_folder() / "config.json.tmp-of-a-save-in-progress";
+    write_bytes(fresh_temporary, "{");
+    save_config(new_record);
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json", fresh_temporary.filename().string()));
+
+    std::cout << "kill during save: " << kRuns << " runs, old " << old_count << ", new " << new_count
+              << ", broken " << broken << std::endl;
+    EXPECT_EQ(broken, 0);
+}
+#endif
+
+TEST_F(ConfigFileTest, FileLargerThanTheLimitGivesTheWarning) {
+    fs::create_directories(expected_folder());
+    write_bytes(config_file(), "{}");
+    fs::resize_file(config_file(), MAX_CONFIG_FILE_BYTES + 1);  // sparse: costs no disk
+    const auto [config, printed] = load_capturing();
+    EXPECT_EQ(config, Config{});
+    EXPECT_THAT(printed, StartsWith("Warning: Could not load config ("));
+    EXPECT_THAT(printed, HasSubstr("larger than 16 MB"));
+
+    // A save keeps the oversized file too: it may be art.
+    const auto kept = save_config(Config{});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(fs::file_size(*kept), MAX_CONFIG_FILE_BYTES + 1);
+}
+
+#ifndef _WIN32
+TEST_F(ConfigFileTest, SavingThroughASymbolicLinkWritesItsTargetWithItsPermissions) {
+    const fs::path dotfiles = home_ / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(expected_folder());
+    const fs::path target = dotfiles / "quorvane.json";
+    save_config(Config{.font_size = 20});
+    fs::rename(config_file(), target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    // A relative link, as dotfile managers make them.
+    fs::create_symlink(fs::relative(target, expected_folder()), config_file());
+
+    const Config record{.font_size = 30};
+    save_config(record);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(config_file()))) << "the link is kept";
+    EXPECT_EQ(parse_config(read_bytes(target)), record);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1);
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json"));
+
+    // A link whose target is not there yet: the target is created.
+    fs::remove(target);
+    EXPECT_EQ(save_config(record), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(config_file())));
+    EXPECT_EQ(parse_config(read_bytes(target)), record);
+
+    // An ordinary file keeps its permissions as well.
+    fs::remove(config_file());
+    save_config(record);
+    fs::permissions(config_file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    save_config(Config{});
+    EXPECT_EQ(fs::status(config_file()).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+TEST_F(ConfigFileTest, WarningsGoToABoundedLogFileBesideTheSettings) {
+    fs::create_directories(expected_folder());
+    write_bytes(config_file(), "[]");
+    const auto [config, printed] = load_capturing();
+    EXPECT_EQ(get_log_path(), expected_folder() / "quorvane.log");
+    EXPECT_EQ(read_bytes(get_log_path()), printed.substr(0, printed.size() - 1) + std::string(CONFIG_FILE_LINE_BREAK));
+
+    for (std::size_t i = 0; i < LOG_FILE_MAX_LINES + 50; ++i) append_to_log("line " + std::to_string(i));
+    const std::string log = read_bytes(get_log_path());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')), LOG_FILE_MAX_LINES);
+    EXPECT_THAT(log, StartsWith("line 50" + std::string(CONFIG_FILE_LINE_BREAK)));
+    EXPECT_THAT(log, ::testing::EndsWith("line " + std::to_string(LOG_FILE_MAX_LINES + 49) +
+                                         std::string(CONFIG_FILE_LINE_BREAK)));
+
+    // A message of several lines is several log lines; an endless one is cut.
+    append_to_log("first\nsecond");
+    append_to_log(std::string(100000, 'x'));
+    const std::string after = read_bytes(get_log_path());
+    EXPECT_THAT(after, HasSubstr("first" + std::string(CONFIG_FILE_LINE_BREAK) + "second"));
+    EXPECT_LT(after.size(), 10000 + LOG_FILE_MAX_LINES * 20);
+
+    // A log that cannot be written is no failure of the caller.
+    fs::remove(get_log_path());
+    fs::create_directories(get_log_path() / "blocked");
+    append_to_log("nowhere to go");
+    EXPECT_TRUE(fs::is_directory(get_log_path()));
 }
 
 #ifdef _WIN32

@@ -1,10 +1,14 @@
 // The real settings window under a display. Message boxes and the preview
-// run are replaced, and HOME points at a fresh folder for every test, so the
-// user's own settings are never read or touched.
+// run are replaced (but for the many-previews test at the end), and HOME
+// points at a fresh folder for every test, so the user's own settings are
+// never read or touched.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +16,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +37,9 @@
 #include <X11/Xutil.h>
 
 #include "config_dialog/config_dialog_window.hpp"
+#include "effects/catalogue.hpp"
+#include "screensaver/screensaver.hpp"
+#include "support/file_size_limit.hpp"
 
 
 namespace quorvane {
@@ -155,13 +165,15 @@ protected:
     }
 
     std::unique_ptr<ConfigDialog> open_dialog() {
+        _opened = nullptr;  // a box shown while the dialog is built comes before it is known
         auto dialog = std::make_unique<ConfigDialog>(DialogServices{
             .effect_names = DEFAULT_EFFECTS,
             .run_preview = [this](const Config& record) { preview(record); },
             .show_message =
                 [this](const Message& message) {
                     messages.push_back(message);
-                    dialog_shown_at_message.push_back(_opened->root != nullptr && _opened->root->IsShown());
+                    dialog_shown_at_message.push_back(_opened != nullptr && _opened->root != nullptr &&
+                                                      _opened->root->IsShown());
                 },
         });
         _opened = dialog.get();
@@ -236,6 +248,30 @@ TEST_F(ConfigDialogTest, OpensWithTheFilesValues) {
     EXPECT_EQ(dialog->effect_vars.size(), DEFAULT_EFFECTS.size()) << "unknown names get no check box";
     EXPECT_EQ(shown.font_text, "24");
     EXPECT_EQ(shown.fps_text, "60");
+}
+
+TEST_F(ConfigDialogTest, AFileThatDoesNotLoadIsReportedAndKeptWhenSaving) {
+    fs::create_directories(config_path.parent_path());
+    // An old editor's byte-order mark and a font size written as a decimal.
+    const std::string users_file = "\xEF\xBB\xBF{\"ascii_art\": \"MY ART\", \"font_size\": 18.0}";
+    std::ofstream(config_path, std::ios::binary) << users_file;
+
+    const auto dialog = open_dialog();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].kind, MessageKind::error);
+    EXPECT_THAT(messages[0].text, HasSubstr("could not be read"));
+    EXPECT_THAT(messages[0].text, HasSubstr("byte-order mark")) << "the warning's own text";
+    EXPECT_THAT(messages[0].text, HasSubstr("not the values in that file"));
+    EXPECT_EQ(shown_values(*dialog).art_text, DEFAULT_ASCII_ART);
+    EXPECT_EQ(file_text(config_path), users_file) << "opening changes nothing";
+
+    run_with(*dialog, [&] { click(*dialog, "Save"); });
+    ASSERT_EQ(messages.size(), 2U);
+    EXPECT_EQ(messages[1].kind, MessageKind::information);
+    EXPECT_THAT(messages[1].text, ::testing::StartsWith("Settings saved successfully!"));
+    EXPECT_THAT(messages[1].text, HasSubstr("config.json.unreadable"));
+    EXPECT_EQ(file_text(config_path.string() + ".unreadable"), users_file);
+    EXPECT_EQ(parse_config(file_text(config_path)), Config{});
 }
 
 TEST_F(ConfigDialogTest, SelectAllAndSelectNoneSetEveryCheckBox) {
@@ -346,16 +382,11 @@ TEST_F(ConfigDialogTest, AFailedSaveKeepsTheDialogOpenAndTheOldFile) {
     dialog->font_var->ChangeValue("44");
     const FormValues edited = shown_values(*dialog);
 
-    // A file size limit makes every write of the new file fail, even for root.
-    rlimit old_limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old_limit;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    click(*dialog, "Save");
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    // A file size limit makes every write of the new file fail.
+    {
+        const testing::FileSizeLimit limit(16);
+        click(*dialog, "Save");
+    }
     settle();
 
     ASSERT_EQ(messages.size(), 1U);
@@ -559,6 +590,109 @@ TEST_F(ConfigDialogTest, AtItsSmallestSizeEveryWidgetFits) {
     ASSERT_NE(save, nullptr);
     EXPECT_LE(bounds(*save).GetBottom(), bounds(*dialog->root).GetBottom()) << "the buttons are cut off";
     EXPECT_GT(dialog->art_text->GetSize().y, 0);
+
+// ---------------------------------------------------------------- many previews
+
+// Resident memory of this process in KB.
+long resident_kb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Presses a key in the preview window, as a user would, from a thread of its
+// own: after a random fraction of a second, and again every tenth of a
+// second until the run has ended (a press before the window is there is
+// lost). xdotool runs as a process of its own, so the X errors of a window
+// that closes under it stay there.
+class KeyPresser {
+public:
+    explicit KeyPresser(std::chrono::milliseconds delay)
+        : _thread([this, delay] {
+              std::unique_lock lock(_mutex);
+              if (_stopped.wait_for(lock, delay, [this] { return _stop; })) return;
+              while (!_stopped.wait_for(lock, std::chrono::milliseconds(100), [this] { return _stop; })) {
+                  lock.unlock();
+                  const int status = std::system(
+                      "xdotool search --onlyvisible --name '^Quorvane$' windowfocus key a >/dev/null 2>&1");
+                  static_cast<void>(status);
+                  lock.lock();
+              }
+          }) {}
+    ~KeyPresser() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _stopped.notify_all();
+        _thread.join();
+    }
+    KeyPresser(const KeyPresser&) = delete;
+    KeyPresser& operator=(const KeyPresser&) = delete;
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _stopped;
+    bool _stop = false;
+    std::thread _thread;
+};
+
+TEST_F(ConfigDialogTest, FiftyPreviewsEndedAtRandomMomentsLeaveNothingBehind) {
+    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs xdotool";
+    // Effect builds in flight, counted by a builder that outlives the test:
+    // detached workers may call it after their preview has ended.
+    struct Counts {
+        std::atomic<int> started{0};
+        std::atomic<int> finished{0};
+    };
+    const auto counts = std::make_shared<Counts>();
+    const EffectBuilder counting = [counts, real = catalogue_builder()](std::string_view name, std::string_view art,
+                                                                         int columns, int rows, std::uint64_t seed) {
+        ++counts->started;
+        struct Done {
+            Counts& c;
+            ~Done() { ++c.finished; }
+        } done{*counts};
+        return real(name, art, columns, rows, seed);
+    };
+    std::optional<std::string> failure;
+    preview = [&](const Config& record) {
+        try {
+            Screensaver(record, ScreensaverServices{.effect_builder = counting}).run(false);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    };
+    const auto dialog = open_dialog();
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delay_ms(0, 999);
+    constexpr int kPreviews = 50;
+    long resident_after_first_ten = 0;
+    for (int i = 0; i < kPreviews && !failure; ++i) {
+        {
+            const KeyPresser presser(std::chrono::milliseconds(delay_ms(random)));
+            click(*dialog, "Preview");
+        }
+        ASSERT_NE(dialog->root, nullptr);
+        EXPECT_TRUE(dialog->root->IsShown()) << "preview " << i;
+        settle();
+        if (i == 9) resident_after_first_ten = resident_kb();
+    }
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_THAT(messages, IsEmpty());
+
+    // Every worker a preview left behind finishes its build.
+    for (int wait = 0; wait < 600 && counts->finished != counts->started; ++wait) wxMilliSleep(100);
+    EXPECT_EQ(counts->finished.load(), counts->started.load());
+    const long resident_at_end = resident_kb();
+    std::cout << "many previews: " << kPreviews << " previews, " << counts->started << " effect builds; resident "
+              << resident_after_first_ten / 1024 << " MB after 10, " << resident_at_end / 1024 << " MB after "
+              << kPreviews << std::endl;
+    // A loose bound: the sanitizer's own bookkeeping grows too; a leak of
+    // whole runs (windows, fonts, effects) would exceed it.
+    EXPECT_LT(resident_at_end, resident_after_first_ten * 3 / 2);
 }
 
 }  // namespace

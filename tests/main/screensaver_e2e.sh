@@ -82,4 +82,16 @@ lines=$(grep -c "^Screensaver error: " "$home/nodisplay.txt")
 [[ "$status" != 0 && "$status" != 124 ]] && pass "no display: non-zero exit ($status)" || fail "no display: exit $status"
 [[ "$lines" == 1 ]] && pass "no display: one error line" || { fail "no display: $lines error lines"; cat "$home/nodisplay.txt"; }
 
+# No display and no driver asked for: SDL would fall back to a driver that
+# draws nowhere, and a run there could never be seen or ended.
+rm -rf "$home/.config"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$home" timeout 30 "$program" /s 2>"$home/fallback.txt"
+status=$?
+[[ "$status" == 1 ]] && pass "no display, no driver asked for: exit 1" || fail "no display, no driver asked for: exit $status"
+grep -qx 'Screensaver error: No display available (only the display library.s "[a-z]*" driver started)' "$home/fallback.txt" \
+    && pass "no display, no driver asked for: the error line" || { fail "no display: no error line"; cat "$home/fallback.txt"; }
+# The same line reaches the log file beside the settings.
+grep -q "^Screensaver error: No display available" "$home/.config/quorvane/quorvane.log" 2>/dev/null \
+    && pass "the error line is in quorvane.log" || fail "quorvane.log lacks the error line"
+
 [[ $failures -eq 0 ]]

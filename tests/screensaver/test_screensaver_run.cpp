@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "screensaver/screensaver.hpp"
@@ -116,6 +118,123 @@ TEST_F(ScreensaverRun, FailingFirstBuildFailsTheRun) {
     StreamCapture err(std::cerr);
     EXPECT_THROW(Screensaver(config, services).run(false), std::runtime_error);
     EXPECT_EQ(err.text(), "Detected 1 monitor(s)\n  Monitor 1: 1280x720 at (0, 0)\nScreensaver error: no effect\n");
+}
+
+// What a run looks like after a pass: the surface, the window and the slots.
+struct Layout {
+    int surface_width = 0;
+    int surface_height = 0;
+    int window_x = 0;
+    int window_y = 0;
+    std::vector<std::pair<int, int>> slot_offsets;
+    std::vector<std::pair<int, int>> canvases;
+};
+
+Layout layout_of(const Screensaver& s) {
+    Layout layout;
+    layout.surface_width = s.screen->w;
+    layout.surface_height = s.screen->h;
+    SDL_GetWindowPosition(s.window(), &layout.window_x, &layout.window_y);
+    for (const auto& slot : s.monitor_effects) {
+        layout.slot_offsets.emplace_back(slot.offset_x, slot.offset_y);
+        layout.canvases.emplace_back(slot.canvas_width, slot.canvas_height);
+    }
+    return layout;
+}
+
+TEST_F(ScreensaverRun, FullScreenRunFollowsAChangeOfTheDesktop) {
+    // A resolution change that the system announces by resizing the window,
+    // a second monitor plugged in (a display event) and one that only the
+    // desktop bounds tell of: each time the run lays itself out anew.
+    platform.metrics = DesktopRect{0, 0, 800, 600};
+    platform.monitors = {{0, 0, 800, 600}};
+    int passes = 0;
+    std::vector<Layout> layouts;
+    ScreensaverServices services{&platform, build_blink, [&](Screensaver& s) {
+        ++passes;
+        if (passes == 2) {
+            platform.metrics = DesktopRect{0, 0, 1024, 768};
+            platform.monitors = {{0, 0, 1024, 768}};
+            SDL_SetWindowSize(s.window(), 1024, 768);
+        } else if (passes == 4) {
+            layouts.push_back(layout_of(s));
+            platform.metrics = DesktopRect{-640, 0, 1664, 768};
+            platform.monitors = {{0, 0, 1024, 768}, {-640, 0, 640, 480}};
+            SDL_Event event{};
+            event.type = SDL_DISPLAYEVENT;
+            event.display.event = SDL_DISPLAYEVENT_CONNECTED;
+            SDL_PushEvent(&event);
+        } else if (passes == 6) {
+            layouts.push_back(layout_of(s));
+            platform.metrics = DesktopRect{0, 0, 640, 480};
+            platform.monitors = {{0, 0, 640, 480}};
+        } else if (passes > 6 && s.screen->w == 640) {
+            layouts.push_back(layout_of(s));
+            push_event(SDL_KEYDOWN);
+        } else if (passes > 2000) {
+            push_event(SDL_KEYDOWN);  // the last change was never noticed
+        }
+    }};
+    config.target_fps = 1000;
+    StreamCapture err(std::cerr);
+    EXPECT_NO_THROW(Screensaver(config, services).run(true)) << err.text();
+    ASSERT_EQ(layouts.size(), 3u) << err.text();
+
+    EXPECT_EQ(layouts[0].surface_width, 1024);
+    EXPECT_EQ(layouts[0].surface_height, 768);
+    EXPECT_EQ(layouts[0].slot_offsets, (std::vector<std::pair<int, int>>{{0, 0}}));
+
+    EXPECT_EQ(layouts[1].surface_width, 1664);
+    EXPECT_EQ(layouts[1].window_x, -640);
+    EXPECT_EQ(layouts[1].slot_offsets, (std::vector<std::pair<int, int>>{{640, 0}, {0, 0}}));
+
+    EXPECT_EQ(layouts[2].surface_width, 640);
+    EXPECT_EQ(layouts[2].surface_height, 480);
+    EXPECT_EQ(layouts[2].window_x, 0);
+    ASSERT_EQ(layouts[2].canvases.size(), 1u);
+    EXPECT_LT(layouts[2].canvases[0], layouts[0].canvases[0]);
+
+    const std::string log = err.text();
+    EXPECT_EQ(log.find("Screensaver error"), std::string::npos) << log;
+    EXPECT_NE(log.find("Detected 2 monitor(s)\n  Monitor 1: 1024x768 at (0, 0)\n  Monitor 2: 640x480 at (-640, 0)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+TEST_F(ScreensaverRun, WindowedRunFollowsAResizedWindow) {
+    int passes = 0;
+    std::optional<Layout> after;
+    ScreensaverServices services{&platform, build_blink, [&](Screensaver& s) {
+        if (++passes == 2) SDL_SetWindowSize(s.window(), 640, 360);
+        if (passes == 4) {
+            after = layout_of(s);
+            push_event(SDL_KEYDOWN);
+        }
+    }};
+    StreamCapture err(std::cerr);
+    EXPECT_NO_THROW(Screensaver(config, services).run(false)) << err.text();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->surface_width, 640);
+    EXPECT_EQ(after->surface_height, 360);
+    ASSERT_EQ(after->canvases.size(), 1u);
+    EXPECT_NE(err.text().find("  Monitor 1: 640x360 at (0, 0)\n"), std::string::npos) << err.text();
+}
+
+TEST_F(ScreensaverRun, AnOffScreenDriverCountsAsNoDisplayUnlessAskedFor) {
+    // SDL falls back to these drivers by itself where there is no display.
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        unsetenv("SDL_VIDEODRIVER");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);  // stands in for the fallback
+        StreamCapture err(std::cerr);
+        EXPECT_THROW(Screensaver(config, ScreensaverServices{&platform, build_blink, nullptr}).run(false),
+                     std::runtime_error);
+        EXPECT_EQ(err.text(), std::string("Screensaver error: No display available (only the display library's \"") +
+                                  driver + "\" driver started)\n");
+        EXPECT_EQ(SDL_WasInit(0), 0u);
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 TEST_F(ScreensaverRun, RunsFollowOneAnotherAndSurviveOddSettings) {

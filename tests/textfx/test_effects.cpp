@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "textfx/art_at_home.hpp"
 #include "textfx/frame_grid.hpp"
 #include "textfx/glyph_coverage.hpp"
 
@@ -21,6 +22,8 @@
 namespace {
 
 using frame_test::Grid;
+using frame_test::expected_art;
+using frame_test::symbols_only;
 
 const std::string& BANNER = quorvane::DEFAULT_ASCII_ART;
 
@@ -51,55 +54,10 @@ std::vector<Input> inputs() {
         {"BeyondTheBasicPlane", "\xF0\x9F\x98\x80 a \xF0\x9D\x94\xB8\nz", 30, 10},
         {"WideAndAccented", "\xE6\x97\xA5\xE6\x9C\xAC Ünïcödé ═║\n\xE2\x94\x80", 30, 10},
         {"MalformedUtf8AndEscapes", "A\xFF\xC3 B\n\x1b[31mC\x07", 30, 10},
+        // Found by fuzzing: a sequence cut short by a byte that cannot
+        // continue it, overlong forms and an encoded surrogate.
+        {"BrokenUtf8Sequences", "\xE2\x96\x88\xE2\x96\xFF\x1A\x88\n\xE0\x80\x80 \xED\xA0\x80\xF4\x90\x80", 12, 4},
     };
-}
-
-// The art at home, worked out here independently of the library: lines at
-// line feeds, carriage returns dropped, one column per character, trailing
-// blanks dropped, the bounding box centred (rounded down).
-Grid expected_art(const std::string& art, int columns, int rows, std::set<char32_t>& art_symbols) {
-    std::vector<std::u32string> lines(1);
-    std::size_t at = 0;
-    while (at < art.size()) {
-        std::size_t before = at;
-        auto cp = frame_test::next_code_point(art, at);
-        if (!cp) {
-            at = before + 1;
-            cp = U'\uFFFD';
-        }
-        if (*cp == U'\n') {
-            lines.emplace_back();
-        } else if (*cp != U'\r') {
-            lines.back().push_back(*cp);
-        }
-    }
-    auto blank = [](char32_t c) { return c <= U' ' || c == 0x7F || (c >= 0x80 && c <= 0x9F); };
-    for (auto& line : lines) {
-        while (!line.empty() && blank(line.back())) line.pop_back();
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    int width = 0;
-    for (const auto& line : lines) width = std::max(width, static_cast<int>(line.size()));
-    const int height = static_cast<int>(lines.size());
-    auto floor_half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
-    const int left = floor_half(columns - width), top = floor_half(rows - height);
-    Grid grid;
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < static_cast<int>(lines[static_cast<std::size_t>(r)].size()); ++c) {
-            const char32_t symbol = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            art_symbols.insert(symbol);
-            const int row = top + r, column = left + c;
-            if (!blank(symbol) && row >= 0 && row < rows && column >= 0 && column < columns) {
-                grid[{row, column}] = {symbol, 0};
-            }
-        }
-    }
-    return grid;
-}
-
-Grid symbols_only(Grid grid) {
-    for (auto& [cell, shown] : grid) shown.colour = 0;
-    return grid;
 }
 
 // Test names and failure messages show the input by its name.

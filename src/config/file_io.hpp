@@ -1,0 +1,41 @@
+#pragma once
+
+// Reading and replacing the small files that live beside the settings: whole
+// reads with a size limit, and replacements that never leave a partial file.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane::file_io {
+
+// UTF-8 text of a path, for messages.
+[[nodiscard]] std::string path_text(const std::filesystem::path& path);
+
+// The whole content of a regular file. Throws ConfigError (the message says
+// why) when it cannot be read, is not a regular file, or holds more than
+// `max_bytes` bytes.
+[[nodiscard]] std::string read_file(const std::filesystem::path& path, std::uintmax_t max_bytes);
+
+// The path with every symbolic link along its last part followed, also a
+// dangling one, so a file reached through a link is written where the link
+// points. Other paths come back unchanged.
+[[nodiscard]] std::filesystem::path follow_links(const std::filesystem::path& path);
+
+// Replaces the file at `path` (after follow_links) with `contents`: written to
+// a uniquely named new file beside it, flushed to the disk, given the old
+// file's permissions, then renamed over it in one step. Concurrent
+// replacements each install one complete file. Returns an error message,
+// empty on success; on failure the old file is untouched and no temporary
+// file is left behind.
+[[nodiscard]] std::string replace_file(const std::filesystem::path& path, std::string_view contents);
+
+// Keeps a copy of the file at `path` beside it as "<name>.<suffix>", or
+// "<name>.<suffix>.2", ".3", ... when that name is taken. Where the file
+// cannot be copied it is moved there instead. Returns the new path; throws
+// ConfigError when neither works.
+std::filesystem::path keep_beside(const std::filesystem::path& path, std::string_view suffix);
+
+}  // namespace quorvane::file_io
