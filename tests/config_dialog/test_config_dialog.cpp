@@ -590,6 +590,7 @@ TEST_F(ConfigDialogTest, AtItsSmallestSizeEveryWidgetFits) {
     ASSERT_NE(save, nullptr);
     EXPECT_LE(bounds(*save).GetBottom(), bounds(*dialog->root).GetBottom()) << "the buttons are cut off";
     EXPECT_GT(dialog->art_text->GetSize().y, 0);
+}
 
 // ---------------------------------------------------------------- many previews
 
