@@ -84,7 +84,16 @@ void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size)
 bool Screensaver::_handle_events() {
     std::vector<SDL_Event> batch;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) batch.push_back(event);
+    while (SDL_PollEvent(&event) != 0) {
+        // What the system showed of the window may be gone (uncovered,
+        // restored, resized): the next present copies all of it.
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            _present_whole = true;
+        }
+        batch.push_back(event);
+    }
     return events_allow_running(batch, initial_mouse_pos, mouse_move_threshold, [] {
         MousePosition p;
         SDL_GetMouseState(&p.x, &p.y);
@@ -98,13 +107,16 @@ void Screensaver::run(bool fullscreen) {
         _build_slots(fullscreen, window_size);
         running = true;
         SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
+        _present_whole = true;  // the first fill
+        ChangedArea changed;
         while (running) {
             if (!_handle_events()) {
                 running = false;
                 break;
             }
-            for (auto& slot : monitor_effects) slot.update_and_render(screen);
-            if (SDL_UpdateWindowSurface(_window.get()) != 0) throw_sdl_error("Cannot present the window");
+            changed.clear();
+            for (auto& slot : monitor_effects) slot.update_and_render(screen, &changed);
+            _present(changed);
             if (_services.after_pass) _services.after_pass(*this);
             clock->tick(config.target_fps);
         }
@@ -118,6 +130,21 @@ void Screensaver::run(bool fullscreen) {
         throw;
     }
     _shutdown_display();
+}
+
+void Screensaver::_present(ChangedArea& changed) {
+    // Only what this pass changed goes to the screen: at 4K a whole copy is
+    // 33 MB a pass, most of it the same as before.
+    if (_present_whole) {
+        if (SDL_UpdateWindowSurface(_window.get()) != 0) throw_sdl_error("Cannot present the window");
+        _present_whole = false;
+        return;
+    }
+    if (changed.empty()) return;
+    const auto rects = changed.rects();
+    if (SDL_UpdateWindowSurfaceRects(_window.get(), rects.data(), static_cast<int>(rects.size())) != 0) {
+        throw_sdl_error("Cannot present the window");
+    }
 }
 
 void Screensaver::_shutdown_display() {

@@ -60,11 +60,13 @@ private:
     std::pair<int, int> _init_display(bool fullscreen = true);
     void _build_slots(bool fullscreen, std::pair<int, int> window_size);
     bool _handle_events();
+    void _present(ChangedArea& changed);
     void _shutdown_display();
 
     ScreensaverServices _services;
     RandomSource _random;
     std::unique_ptr<SDL_Window, WindowDeleter> _window;
+    bool _present_whole = true;
 };
 
 }  // namespace quorvane
