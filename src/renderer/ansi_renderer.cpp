@@ -272,21 +272,33 @@ SDL_Surface& drawing_target(SDL_Surface* surface) {
 
 }  // namespace
 
+void ANSIRenderer::_report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin) const {
+    if (changed == nullptr) return;
+    const SDL_Rect cell{origin.first, origin.second, char_width, char_height};
+    SDL_Rect visible;
+    if (SDL_IntersectRect(&cell, &surface.clip_rect, &visible) == SDL_TRUE) changed->add(visible);
+}
+
 CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* surface, const CellMap& prev_cells,
-                                         int offset_x, int offset_y, int canvas_width, int canvas_height) {
+                                         int offset_x, int offset_y, int canvas_width, int canvas_height,
+                                         ChangedArea* changed) {
     CellMap curr = parse_to_dict(frame, canvas_width, canvas_height);
     _keep_within_budget();
 
     _clear_list.clear();
     _draw_list.clear();
-    const auto clear = [&](const Cell& cell) {
+    // Every cell position is reported once, in the walk's row-major order,
+    // whether it is cleared, drawn or both.
+    const auto clear = [&](const Cell& cell, bool redrawn) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
             _clear_list.push_back({_bg_tile.get(), {0, 0, char_width, char_height}, origin->first, origin->second});
+            if (!redrawn && surface != nullptr) _report_cell(changed, *surface, *origin);
         }
     };
     const auto draw = [&](const Cell& cell) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
             _add_draw(_draw_list, cell, origin->first, origin->second);
+            if (surface != nullptr) _report_cell(changed, *surface, *origin);
         }
     };
 
@@ -300,21 +312,21 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
         const Cell& old_cell = before[i];
         const Cell& new_cell = after[j];
         if (position_before(old_cell, new_cell)) {
-            clear(old_cell);
+            clear(old_cell, false);
             ++i;
         } else if (position_before(new_cell, old_cell)) {
             draw(new_cell);
             ++j;
         } else {
             if (old_cell.ch != new_cell.ch || old_cell.color != new_cell.color) {
-                clear(old_cell);
+                clear(old_cell, true);
                 draw(new_cell);
             }
             ++i;
             ++j;
         }
     }
-    for (; i < before.size(); ++i) clear(before[i]);
+    for (; i < before.size(); ++i) clear(before[i], false);
     for (; j < after.size(); ++j) draw(after[j]);
 
     // Every glyph stays inside its own cell, so clearing a cell's tile
@@ -326,7 +338,7 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
 }
 
 void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, int offset_x, int offset_y,
-                                int canvas_width, int canvas_height) {
+                                int canvas_width, int canvas_height, ChangedArea* changed) {
     const std::vector<Cell> cells = parse_ansi_frame_sparse(frame, canvas_width, canvas_height);
     if (cells.empty()) return;
     _keep_within_budget();
@@ -334,6 +346,7 @@ void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, in
     for (const Cell& cell : cells) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
             _add_draw(_draw_list, cell, origin->first, origin->second);
+            if (surface != nullptr) _report_cell(changed, *surface, *origin);
         }
     }
     if (!_draw_list.empty()) blit_masks(drawing_target(surface), _draw_list);

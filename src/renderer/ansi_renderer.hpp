@@ -17,6 +17,7 @@
 #include "platform/font_lookup.hpp"
 #include "renderer/blit.hpp"
 #include "renderer/cell_glyphs.hpp"
+#include "renderer/changed_area.hpp"
 #include "renderer/cells.hpp"
 #include "renderer/sdl_handles.hpp"
 
@@ -99,13 +100,17 @@ public:
     // Parses `frame` and repaints on `surface`, at the pixel offset, the
     // cells that differ from `prev_cells`: vanished and changed cells are
     // cleared to the background, then changed and new cells are drawn.
-    // Returns the frame's cell map for the next call.
+    // Returns the frame's cell map for the next call. With `changed`, adds
+    // to it the pixels of every cell cleared or drawn (within the surface's
+    // clip rectangle).
     CellMap render_frame_delta(std::string_view frame, SDL_Surface* surface, const CellMap& prev_cells,
-                               int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100);
+                               int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100,
+                               ChangedArea* changed = nullptr);
 
-    // Draws every cell of the frame in text order, without clearing.
+    // Draws every cell of the frame in text order, without clearing. With
+    // `changed`, adds to it the pixels of every cell drawn.
     void render_frame(std::string_view frame, SDL_Surface* surface, int offset_x = 0, int offset_y = 0,
-                      int canvas_width = 200, int canvas_height = 100);
+                      int canvas_width = 200, int canvas_height = 100, ChangedArea* changed = nullptr);
 
     // (longest line x char_width, number of lines x char_height), the lines
     // being the text split at every "\n".
@@ -161,6 +166,7 @@ private:
     [[nodiscard]] Glyph _render_glyph(char32_t ch) const;
     [[nodiscard]] std::vector<std::uint8_t> _font_coverage(char32_t ch) const;
     void _add_draw(std::vector<MaskBlit>& list, const Cell& cell, int x, int y);
+    void _report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin) const;
     void _keep_within_budget();
     [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
                                                                   int offset_y) const;

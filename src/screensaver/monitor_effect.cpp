@@ -18,7 +18,7 @@ MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_
       effect_manager(run_config.ascii_art, run_config.enabled_effects, canvas_width, canvas_height,
                      start_index, std::move(builder)) {}
 
-void MonitorEffect::update_and_render(SDL_Surface* surface) {
+void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed) {
     auto frame = effect_manager.get_next_frame();
     if (!frame) {
         effect_manager.switch_to_next_effect();
@@ -28,7 +28,7 @@ void MonitorEffect::update_and_render(SDL_Surface* surface) {
     }
     if (!frame || frame->empty()) return;
     _prev_cells = renderer.render_frame_delta(*frame, surface, _prev_cells, offset_x, offset_y,
-                                              canvas_width, canvas_height);
+                                              canvas_width, canvas_height, changed);
 }
 
 SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform) {

@@ -22,8 +22,9 @@ public:
                   EffectBuilder builder = catalogue_builder());
 
     // Draws the next frame's changes; at the end of an effect switches to the
-    // prepared one and draws its first frame over the old picture.
-    void update_and_render(SDL_Surface* surface);
+    // prepared one and draws its first frame over the old picture. With
+    // `changed`, adds to it the pixels drawn or cleared.
+    void update_and_render(SDL_Surface* surface, ChangedArea* changed = nullptr);
 
     MonitorInfo monitor;
     Config config;

@@ -111,7 +111,16 @@ void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size)
 bool Screensaver::_handle_events() {
     std::vector<SDL_Event> batch;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) batch.push_back(event);
+    while (SDL_PollEvent(&event) != 0) {
+        // What the system showed of the window may be gone (uncovered,
+        // restored, resized): the next present copies all of it.
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            _present_whole = true;
+        }
+        batch.push_back(event);
+    }
     if (std::ranges::any_of(batch, [](const SDL_Event& e) { return e.type == SDL_DISPLAYEVENT; })) {
         _displays_changed = true;
     }
@@ -128,14 +137,17 @@ void Screensaver::run(bool fullscreen) {
         _build_slots(fullscreen, window_size);
         running = true;
         SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
+        _present_whole = true;  // the first fill
+        ChangedArea changed;
         while (running) {
             if (!_handle_events()) {
                 running = false;
                 break;
             }
             if (_layout_outdated(fullscreen)) _follow_display_change(fullscreen);
-            for (auto& slot : monitor_effects) slot.update_and_render(screen);
-            if (SDL_UpdateWindowSurface(_window.get()) != 0) throw_sdl_error("Cannot present the window");
+            changed.clear();
+            for (auto& slot : monitor_effects) slot.update_and_render(screen, &changed);
+            _present(changed);
             if (_services.after_pass) _services.after_pass(*this);
             clock->tick(config.target_fps);
         }
@@ -189,6 +201,22 @@ void Screensaver::_follow_display_change(bool fullscreen) {
     monitor_effects.clear();
     _build_slots(fullscreen, fullscreen ? std::pair{_desktop.width, _desktop.height} : size);
     SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
+    _present_whole = true;
+}
+
+void Screensaver::_present(ChangedArea& changed) {
+    // Only what this pass changed goes to the screen: at 4K a whole copy is
+    // 33 MB a pass, most of it the same as before.
+    if (_present_whole) {
+        if (SDL_UpdateWindowSurface(_window.get()) != 0) throw_sdl_error("Cannot present the window");
+        _present_whole = false;
+        return;
+    }
+    if (changed.empty()) return;
+    const auto rects = changed.rects();
+    if (SDL_UpdateWindowSurfaceRects(_window.get(), rects.data(), static_cast<int>(rects.size())) != 0) {
+        throw_sdl_error("Cannot present the window");
+    }
 }
 
 void Screensaver::_shutdown_display() {

@@ -65,6 +65,7 @@ private:
     bool _handle_events();
     [[nodiscard]] bool _layout_outdated(bool fullscreen);
     void _follow_display_change(bool fullscreen);
+    void _present(ChangedArea& changed);
     void _shutdown_display();
 
     ScreensaverServices _services;
@@ -76,6 +77,7 @@ private:
     bool _displays_changed = false;
     // When the desktop bounds are next compared with _desktop, in SDL ticks.
     Uint64 _next_desktop_check = 0;
+    bool _present_whole = true;
 };
 
 }  // namespace quorvane
