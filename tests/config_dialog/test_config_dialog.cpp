@@ -594,7 +594,10 @@ TEST_F(ConfigDialogTest, AtItsSmallestSizeEveryWidgetFits) {
 
 // ---------------------------------------------------------------- many previews
 
-// Resident memory of this process in KB.
+// Resident memory of this process in KB. Under AddressSanitizer freed
+// memory waits in a quarantine of up to 256 MB before it is reused, which
+// would read as growth over fifty previews; this test binary keeps the
+// quarantine small (see the end of the file).
 long resident_kb() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
@@ -698,3 +701,8 @@ TEST_F(ConfigDialogTest, FiftyPreviewsEndedAtRandomMomentsLeaveNothingBehind) {
 
 }  // namespace
 }  // namespace quorvane
+
+#if defined(__SANITIZE_ADDRESS__)
+// Read by AddressSanitizer at start-up; ASAN_OPTIONS still adds to it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+#endif
