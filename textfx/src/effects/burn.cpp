@@ -80,10 +80,8 @@ private:
     }
 
     void puff(Cell from) {
-        Character* particle = _smoke.take();
+        Character* particle = _smoke.take_at(from);
         if (particle == nullptr) return;
-        particle->cell = from;
-        particle->visible = true;
         const Cell above{from.column + random.integer(-_config.smoke_drift, _config.smoke_drift),
                          layout.canvas().top - 1};
         const auto drift = Path::to(above, _config.smoke_speed, {.layer = _config.smoke_layer});

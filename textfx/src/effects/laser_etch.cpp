@@ -108,10 +108,8 @@ private:
     }
 
     void spark(Cell from) {
-        Character* particle = _sparks.take();
+        Character* particle = _sparks.take_at(from);
         if (particle == nullptr) return;
-        particle->cell = from;
-        particle->visible = true;
         const int column = from.column + random.integer(-_config.spark_spread, _config.spark_spread);
         const Point target{static_cast<double>(column), static_cast<double>(layout.canvas().bottom)};
         const Point control{static_cast<double>(column),

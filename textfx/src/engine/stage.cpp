@@ -184,6 +184,15 @@ Character* CharacterPool::take() {
     return &_stage.add(_symbol, Cell{});
 }
 
+Character* CharacterPool::take_at(Cell cell) {
+    Character* character = take();
+    if (character != nullptr) {
+        character->cell = cell;
+        character->visible = true;
+    }
+    return character;
+}
+
 void CharacterPool::give_back(Character& character) {
     _stage.deactivate_path(character);
     _stage.deactivate_scene(character);

@@ -69,6 +69,8 @@ public:
     CharacterPool(Stage& stage, std::size_t capacity, char32_t symbol = U' ');
     // A free character, hidden and idle, or null when all are in use.
     Character* take();
+    // A free character placed at `cell` and shown, or null when all are in use.
+    Character* take_at(Cell cell);
     void give_back(Character& character);
 
 private:
