@@ -136,10 +136,10 @@ std::vector<std::string> full_canvas_frames(const Scene& s) {
 void run_frames(benchmark::State& state, const std::vector<std::string>& frames) {
     Scene& s = scene();
     CellMap prev;
-    for (const auto& frame : frames) prev = s.renderer.render_frame_delta(frame, s.surface.get(), prev, 0, 0, s.columns, s.rows);
+    for (const auto& frame : frames) prev = s.renderer.render_frame_delta(frame, s.surface.get(), std::move(prev), 0, 0, s.columns, s.rows);
     std::size_t next = 0;
     for (auto _ : state) {
-        prev = s.renderer.render_frame_delta(frames[next], s.surface.get(), prev, 0, 0, s.columns, s.rows);
+        prev = s.renderer.render_frame_delta(frames[next], s.surface.get(), std::move(prev), 0, 0, s.columns, s.rows);
         next = (next + 1) % frames.size();
         benchmark::DoNotOptimize(prev);
     }

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             const auto effect = textfx::make_effect(name, DEFAULT_ASCII_ART, columns, rows, round);
             CellMap previous;
             while (const auto frame = effect->next_frame()) {
-                previous = renderer.render_frame_delta(*frame, surface.get(), previous, 0, 0, columns, rows);
+                previous = renderer.render_frame_delta(*frame, surface.get(), std::move(previous), 0, 0, columns, rows);
                 for (const Cell& cell : previous) {
                     const RGB c = cell.color.clamped();
                     pairs.emplace(cell.ch, (c.r << 16) | (c.g << 8) | c.b);

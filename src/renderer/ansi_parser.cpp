@@ -39,51 +39,67 @@ struct DecimalParameter {
     }
 };
 
-// Reads one to three digits at `pos`; the position behind them, or npos.
-constexpr std::size_t short_number(std::string_view text, std::size_t pos, int& value) {
+// Reads a number of one to three digits followed by `stop` at `at` (before
+// `end`) into `value`; the position behind `stop`, or nullptr when the text
+// is not of that shape. Colour components come with one, two or three digits
+// at random, so where four bytes can be read the count is worked out without
+// a branch on it: a mispredicted branch per component would cost more than
+// the rest of the parse.
+inline const char* component(const char* at, const char* end, char stop, int& value) {
+    if (at == nullptr) return nullptr;
+    if (end - at >= 4) {
+        const auto d0 = static_cast<unsigned>(static_cast<unsigned char>(at[0]) - '0');
+        const auto d1 = static_cast<unsigned>(static_cast<unsigned char>(at[1]) - '0');
+        const auto d2 = static_cast<unsigned>(static_cast<unsigned char>(at[2]) - '0');
+        const unsigned first = d0 < 10;
+        const unsigned second = first & (d1 < 10);
+        const unsigned third = second & (d2 < 10);
+        const unsigned length = first + second + third;
+        const unsigned two = d0 * 10 + d1;
+        const unsigned three = two * 10 + d2;
+        // second and third are 0 or 1: arithmetic instead of a choice keeps
+        // the compiler from branching.
+        const unsigned number = d0 + second * (two - d0) + third * (three - two);
+        if (length == 0 || at[length] != stop) return nullptr;
+        value = static_cast<int>(number);
+        return at + length + 1;
+    }
+    const char* digits = at;
     value = 0;
-    std::size_t end = pos;
-    while (end < text.size() && end - pos < 3 && is_digit(text[end])) value = value * 10 + (text[end++] - '0');
-    if (end == pos || (end < text.size() && is_digit(text[end]))) return std::string_view::npos;
-    return end;
-}
-
-constexpr std::size_t expect(std::string_view text, std::size_t pos, char c) {
-    return pos < text.size() && text[pos] == c ? pos + 1 : std::string_view::npos;
+    while (at != end && at - digits < 3 && is_digit(*at)) value = value * 10 + (*at++ - '0');
+    if (at == digits || at == end || *at != stop) return nullptr;
+    return at + 1;
 }
 
 // Effects colour nearly every character with ESC[38;2;R;G;Bm or
 // ESC[38;5;Nm. This reads exactly those two forms, with numbers of up to
 // three digits, straight from the text; anything else (longer numbers, more
 // parameters) is left to the general reading, which gives the same result.
-// Returns the position behind the final "m", or npos.
-std::size_t common_colour(std::string_view text, std::size_t pos, RGB& color,
-                          RGB (*from_palette)(int)) {
-    constexpr std::string_view prefix = "\x1b[38;";
-    if (text.compare(pos, prefix.size(), prefix) != 0) return std::string_view::npos;
-    std::size_t at = pos + prefix.size();
-    if (at + 1 >= text.size() || text[at + 1] != ';') return std::string_view::npos;
-    const char kind = text[at];
-    at += 2;
+// `pos` is at an ESC followed by "[". Returns the position behind the final
+// "m", or npos.
+inline std::size_t common_colour(std::string_view text, std::size_t pos, RGB& color, RGB (*from_palette)(int)) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* at = begin + pos;
+    // ESC [ 3 8 ; kind ; and at least one more byte.
+    if (end - at < 8 || at[2] != '3' || at[3] != '8' || at[4] != ';' || at[6] != ';') return std::string_view::npos;
+    const char kind = at[5];
+    at += 7;
     if (kind == '2') {
         int r = 0;
         int g = 0;
         int b = 0;
-        at = short_number(text, at, r);
-        if (at != std::string_view::npos) at = expect(text, at, ';');
-        if (at != std::string_view::npos) at = short_number(text, at, g);
-        if (at != std::string_view::npos) at = expect(text, at, ';');
-        if (at != std::string_view::npos) at = short_number(text, at, b);
-        if (at != std::string_view::npos) at = expect(text, at, 'm');
-        if (at != std::string_view::npos) color = RGB{r, g, b};
-        return at;
+        at = component(component(component(at, end, ';', r), end, ';', g), end, 'm', b);
+        if (at == nullptr) return std::string_view::npos;
+        color = RGB{r, g, b};
+        return static_cast<std::size_t>(at - begin);
     }
     if (kind == '5') {
         int n = 0;
-        at = short_number(text, at, n);
-        if (at != std::string_view::npos) at = expect(text, at, 'm');
-        if (at != std::string_view::npos) color = from_palette(n);
-        return at;
+        at = component(at, end, 'm', n);
+        if (at == nullptr) return std::string_view::npos;
+        color = from_palette(n);
+        return static_cast<std::size_t>(at - begin);
     }
     return std::string_view::npos;
 }
@@ -183,8 +199,13 @@ CellMap ANSIRenderer::parse_to_dict(std::string_view frame, int canvas_width, in
     // Coloured frames spend some ten bytes per cell: reserving that much
     // saves most regrowth without overcommitting on sparse frames.
     cells.reserve(frame.size() / 8);
-    _parse(frame, canvas_width, canvas_height, [&cells](const Cell& cell) { cells.push_back(cell); });
+    _parse_into(frame, canvas_width, canvas_height, cells);
     return CellMap::from_cells(std::move(cells));
+}
+
+void ANSIRenderer::_parse_into(std::string_view frame, int canvas_width, int canvas_height,
+                               std::vector<Cell>& cells) {
+    _parse(frame, canvas_width, canvas_height, [&cells](const Cell& cell) { cells.push_back(cell); });
 }
 
 RGB ANSIRenderer::_parse_color_codes(std::span<const std::optional<int>> codes, RGB current_color) {

@@ -116,9 +116,6 @@ ANSIRenderer::ANSIRenderer(int requested_size, RGB background, const FontSources
     if (char_width <= 0 || char_height <= 0) {
         throw std::runtime_error("The font has no usable character size");
     }
-    _bg_tile.reset(SDL_CreateRGBSurfaceWithFormat(0, char_width, char_height, 32, SDL_PIXELFORMAT_RGB888));
-    if (!_bg_tile) throw sdl_failure("Cannot create the background tile");
-    SDL_FillRect(_bg_tile.get(), nullptr, map_colour(_bg_tile->format, background_color));
     _line_widths = line_widths_for(font_size, char_width, char_height);
 }
 
@@ -283,23 +280,44 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
                                          int offset_x, int offset_y, int canvas_width, int canvas_height,
                                          ChangedArea* changed) {
     CellMap curr = parse_to_dict(frame, canvas_width, canvas_height);
-    _keep_within_budget();
+    _paint_delta(prev_cells, curr, surface, offset_x, offset_y, changed);
+    return curr;
+}
 
-    _clear_list.clear();
-    _draw_list.clear();
-    // Every cell position is reported once, in the walk's row-major order,
+CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* surface, CellMap&& prev_cells,
+                                         int offset_x, int offset_y, int canvas_width, int canvas_height,
+                                         ChangedArea* changed) {
+    // A full-screen frame holds tens of thousands of cells: parsing into
+    // storage that an earlier frame's map gave back saves allocating (and
+    // the system zeroing) a fresh megabyte or two every frame.
+    _spare_cells.clear();
+    _parse_into(frame, canvas_width, canvas_height, _spare_cells);
+    CellMap curr = CellMap::from_cells(std::move(_spare_cells));
+    _paint_delta(prev_cells, curr, surface, offset_x, offset_y, changed);
+    _spare_cells = std::move(prev_cells).take_cells();
+    return curr;
+}
+
+void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
+                                int offset_y, ChangedArea* changed) {
+    _keep_within_budget();
+    _paint_list.clear();
+    // Every cell position is met once, in the walk's row-major order,
     // whether it is cleared, drawn or both.
-    const auto clear = [&](const Cell& cell, bool redrawn) {
-        if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
-            _clear_list.push_back({_bg_tile.get(), {0, 0, char_width, char_height}, origin->first, origin->second});
-            if (!redrawn && surface != nullptr) _report_cell(changed, *surface, *origin);
+    const auto paint = [&](const Cell& cell, bool clear, bool draw) {
+        const auto origin = _cell_origin(cell, offset_x, offset_y);
+        if (!origin) return;
+        CellPaint op{nullptr, {}, {}, origin->first, origin->second, clear};
+        if (draw) {
+            const Glyph& glyph = _glyph(cell.ch);
+            if (!glyph.coverage.empty()) {
+                op.coverage = glyph.coverage.data();
+                op.ink = glyph.ink;
+                op.color = cell.color.clamped();
+            }
         }
-    };
-    const auto draw = [&](const Cell& cell) {
-        if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
-            _add_draw(_draw_list, cell, origin->first, origin->second);
-            if (surface != nullptr) _report_cell(changed, *surface, *origin);
-        }
+        if (op.clear || op.coverage != nullptr) _paint_list.push_back(op);
+        if (surface != nullptr) _report_cell(changed, *surface, *origin);
     };
 
     // Both maps are sorted by position: one merge walk finds the vanished
@@ -312,29 +330,25 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
         const Cell& old_cell = before[i];
         const Cell& new_cell = after[j];
         if (position_before(old_cell, new_cell)) {
-            clear(old_cell, false);
+            paint(old_cell, true, false);
             ++i;
         } else if (position_before(new_cell, old_cell)) {
-            draw(new_cell);
+            paint(new_cell, false, true);
             ++j;
         } else {
-            if (old_cell.ch != new_cell.ch || old_cell.color != new_cell.color) {
-                clear(old_cell, true);
-                draw(new_cell);
-            }
+            if (old_cell.ch != new_cell.ch || old_cell.color != new_cell.color) paint(new_cell, true, true);
             ++i;
             ++j;
         }
     }
-    for (; i < before.size(); ++i) clear(before[i], false);
-    for (; j < after.size(); ++j) draw(after[j]);
+    for (; i < before.size(); ++i) paint(before[i], true, false);
+    for (; j < after.size(); ++j) paint(after[j], false, true);
 
-    // Every glyph stays inside its own cell, so clearing a cell's tile
-    // removes all it drew, and every clear lands before the glyph drawn in
-    // the same place. Both lists are in row-major order, as blit_layers
-    // needs for its one sweep.
-    if (!_clear_list.empty() || !_draw_list.empty()) blit_layers(drawing_target(surface), _clear_list, _draw_list);
-    return curr;
+    // Every glyph stays inside its own cell, so clearing a cell removes all
+    // it drew, and no two cells share a pixel.
+    if (!_paint_list.empty()) {
+        paint_cells(drawing_target(surface), char_width, char_height, background_color, _paint_list);
+    }
 }
 
 void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, int offset_x, int offset_y,

@@ -107,6 +107,14 @@ public:
                                int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100,
                                ChangedArea* changed = nullptr);
 
+    // The same, taking over the storage of `prev_cells` for the next frame's
+    // parse: a caller that replaces its map with the result each frame
+    // (prev = render_frame_delta(..., std::move(prev), ...)) allocates
+    // nothing once warm.
+    CellMap render_frame_delta(std::string_view frame, SDL_Surface* surface, CellMap&& prev_cells,
+                               int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100,
+                               ChangedArea* changed = nullptr);
+
     // Draws every cell of the frame in text order, without clearing. With
     // `changed`, adds to it the pixels of every cell drawn.
     void render_frame(std::string_view frame, SDL_Surface* surface, int offset_x = 0, int offset_y = 0,
@@ -160,12 +168,16 @@ private:
     [[nodiscard]] static RGB _xterm_to_rgb(int color_num);
     template <typename CellSink>
     static void _parse(std::string_view frame, int canvas_width, int canvas_height, CellSink&& sink);
+    // Appends the frame's cells, in text order, to `cells`.
+    static void _parse_into(std::string_view frame, int canvas_width, int canvas_height, std::vector<Cell>& cells);
 
     [[nodiscard]] static FontPtr _get_monospace_font(int size, const FontSources& sources);
     [[nodiscard]] const Glyph& _glyph(char32_t ch);
     [[nodiscard]] Glyph _render_glyph(char32_t ch) const;
     [[nodiscard]] std::vector<std::uint8_t> _font_coverage(char32_t ch) const;
     void _add_draw(std::vector<MaskBlit>& list, const Cell& cell, int x, int y);
+    void _paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
+                      int offset_y, ChangedArea* changed);
     void _report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin) const;
     void _keep_within_budget();
     [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
@@ -179,12 +191,12 @@ private:
     std::size_t _glyph_bytes = 0;
     std::size_t _glyph_budget = GLYPH_MEMORY_BUDGET;
     std::uint64_t _use_clock = 1;  // advances with every frame drawn
-    SurfacePtr _bg_tile;
     LineWidths _line_widths;
 
     // Reused from frame to frame so that drawing allocates nothing once warm.
-    std::vector<Blit> _clear_list;
+    std::vector<CellPaint> _paint_list;
     std::vector<MaskBlit> _draw_list;
+    std::vector<Cell> _spare_cells;
 };
 
 }  // namespace quorvane

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "renderer/sdl_handles.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -128,31 +130,66 @@ void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
     for (; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
 }
 
-// One colour laid by coverage, the same arithmetic as mix_pixel.
-void blend_mask_row(const std::uint8_t* coverage, std::uint32_t color, std::uint32_t* to, int width) {
+// Four pixels of one colour laid by their four coverage bytes, the same
+// arithmetic as mix_pixel.
+void blend_mask_four(std::uint32_t four, __m128i color4, __m128i color16, std::uint32_t* to) {
+    if (four == 0) return;
+    if (four == 0xffffffffu) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), color4);
+        return;
+    }
     const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    __m128i alpha = _mm_cvtsi32_si128(static_cast<int>(four));
+    alpha = _mm_unpacklo_epi8(alpha, alpha);
+    alpha = _mm_unpacklo_epi16(alpha, alpha);  // each coverage byte four times
+    const __m128i low = blend_half(color16, _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(alpha, zero));
+    const __m128i high = blend_half(color16, _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(alpha, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
+}
+
+// One colour laid by coverage, four pixels at a time. Cells are rarely a
+// multiple of four pixels wide: the last one to three go through a small
+// buffer rather than a pixel at a time.
+void blend_mask_row(const std::uint8_t* coverage, std::uint32_t color, std::uint32_t* to, int width) {
     const __m128i color4 = _mm_set1_epi32(static_cast<int>(color));
-    const __m128i color16 = _mm_unpacklo_epi8(color4, zero);
+    const __m128i color16 = _mm_unpacklo_epi8(color4, _mm_setzero_si128());
     int x = 0;
     for (; x + 4 <= width; x += 4) {
         std::uint32_t four = 0;
         std::memcpy(&four, coverage + x, 4);
-        if (four == 0) continue;
-        if (four == 0xffffffffu) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), color4);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
-        __m128i alpha = _mm_cvtsi32_si128(static_cast<int>(four));
-        alpha = _mm_unpacklo_epi8(alpha, alpha);
-        alpha = _mm_unpacklo_epi16(alpha, alpha);  // each coverage byte four times
-        const __m128i low = blend_half(color16, _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(alpha, zero));
-        const __m128i high = blend_half(color16, _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(alpha, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
+        blend_mask_four(four, color4, color16, to + x);
     }
-    for (; x < width; ++x) to[x] = mix_pixel(color, to[x], coverage[x]);
+    const int rest = width - x;
+    if (rest == 0) return;
+    // Written out for one to three pixels: a loop here becomes a call to
+    // memcpy, which costs more than the blend.
+    std::uint32_t four = coverage[x];
+    if (rest > 1) four |= std::uint32_t{coverage[x + 1]} << 8;
+    if (rest > 2) four |= std::uint32_t{coverage[x + 2]} << 16;
+    if (four == 0) return;
+    if (four == 0xffffffffu >> (8 * (4 - rest))) {
+        to[x] = color;
+        if (rest > 1) to[x + 1] = color;
+        if (rest > 2) to[x + 2] = color;
+        return;
+    }
+    std::uint32_t pixels[4] = {to[x], rest > 1 ? to[x + 1] : 0, rest > 2 ? to[x + 2] : 0, 0};
+    blend_mask_four(four, color4, color16, pixels);
+    to[x] = pixels[0];
+    if (rest > 1) to[x + 1] = pixels[1];
+    if (rest > 2) to[x + 2] = pixels[2];
+}
+// A run of pixels of one value.
+void fill_row(std::uint32_t* to, int width, std::uint32_t value) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), four);
+    for (; x < width; ++x) to[x] = value;
 }
 #else
+void fill_row(std::uint32_t* to, int width, std::uint32_t value) { std::fill_n(to, width, value); }
+
 void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
     for (int x = 0; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
 }
@@ -187,20 +224,18 @@ void sdl_blit(const Blit& blit, SDL_Surface& target) {
     }
 }
 
-// Asks the memory system ahead of time for the target lines under a blit.
-// On a large surface the cells that change lie far apart and each one's
-// lines come from main memory: fetching a few blits ahead hides most of
-// that wait.
-void prefetch_under(int x, int y, const SDL_Rect& ink, const SDL_Surface& target, bool direct) {
-    if (!direct) return;
-    SDL_Rect source{};
-    SDL_Point at{};
-    if (!clip(x, y, ink, target.clip_rect, source, at)) return;
+// Asks the memory system ahead of time for the target lines under a
+// rectangle. On a large surface the cells that change lie far apart and
+// each one's lines come from main memory: fetching a few cells ahead hides
+// most of that wait.
+void prefetch_under(const SDL_Rect& area, const SDL_Surface& target) {
+    SDL_Rect visible{};
+    if (SDL_IntersectRect(&area, &target.clip_rect, &visible) != SDL_TRUE) return;
     const auto* first = static_cast<const unsigned char*>(target.pixels);
-    for (int y = 0; y < source.h; ++y) {
-        const unsigned char* row = first + static_cast<std::ptrdiff_t>(at.y + y) * target.pitch;
-        __builtin_prefetch(row + static_cast<std::ptrdiff_t>(at.x) * 4, 1);
-        __builtin_prefetch(row + static_cast<std::ptrdiff_t>(at.x + source.w) * 4 - 1, 1);
+    for (int y = 0; y < visible.h; ++y) {
+        const unsigned char* row = first + static_cast<std::ptrdiff_t>(visible.y + y) * target.pitch;
+        __builtin_prefetch(row + static_cast<std::ptrdiff_t>(visible.x) * 4, 1);
+        __builtin_prefetch(row + static_cast<std::ptrdiff_t>(visible.x + visible.w) * 4 - 1, 1);
     }
 }
 
@@ -379,41 +414,62 @@ void blit_masks(SDL_Surface& target, std::span<const MaskBlit> glyphs) {
     for (const MaskBlit& glyph : glyphs) blend_mask(glyph, target, direct);
 }
 
-void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<const MaskBlit> over) {
-    const bool by_row = std::is_sorted(under.begin(), under.end(),
-                                       [](const Blit& a, const Blit& b) { return a.y < b.y; });
-    if (!by_row) {
-        blit_all(target, under);
-        blit_masks(target, over);
+namespace {
+
+// One cell on a target that takes masks directly: each line filled with the
+// background, if the cell is cleared, and at once given its line of the
+// glyph, so the glyph is blended over pixels that are still in cache.
+void paint_directly(const CellPaint& cell, int cell_width, int cell_height, std::uint32_t background,
+                    SDL_Surface& target) {
+    SDL_Rect area{};
+    SDL_Point at{};
+    if (!clip(cell.x, cell.y, {0, 0, cell_width, cell_height}, target.clip_rect, area, at)) return;
+    // The glyph's columns within the visible part of the cell.
+    const bool has_glyph = cell.coverage != nullptr && cell.ink.w > 0;
+    const int left = std::max(area.x, cell.ink.x);
+    const int right = std::min(area.x + area.w, cell.ink.x + cell.ink.w);
+    const std::uint32_t color = has_glyph ? direct_pixel(*target.format, cell.color) : 0;
+    for (int y = 0; y < area.h; ++y) {
+        std::uint32_t* line = row_of(target, at.y + y) + at.x;  // column area.x of the cell
+        if (cell.clear) fill_row(line, area.w, background);
+        const int glyph_row = area.y + y - cell.ink.y;
+        if (!has_glyph || left >= right || glyph_row < 0 || glyph_row >= cell.ink.h) continue;
+        blend_mask_row(cell.coverage + static_cast<std::ptrdiff_t>(glyph_row) * cell.ink.w + (left - cell.ink.x),
+                       color, line + (left - area.x), right - left);
+    }
+}
+
+// Any other target: the background through SDL, the glyph through the
+// colour mapping.
+void paint_mapped(const CellPaint& cell, int cell_width, int cell_height, Uint32 background,
+                  SDL_Surface& target) {
+    if (cell.clear) {
+        const SDL_Rect area{cell.x, cell.y, cell_width, cell_height};
+        if (SDL_FillRect(&target, &area, background) != 0) {
+            throw std::runtime_error(std::string("Cannot draw on the surface: ") + SDL_GetError());
+        }
+    }
+    blend_mask({cell.coverage, cell.ink, cell.color, cell.x, cell.y}, target, false);
+}
+
+}  // namespace
+
+void paint_cells(SDL_Surface& target, int cell_width, int cell_height, RGB background,
+                 std::span<const CellPaint> cells) {
+    if (cells.empty()) return;
+    if (!takes_masks_directly(target)) {
+        const Uint32 mapped = map_colour(target.format, background);
+        for (const CellPaint& cell : cells) paint_mapped(cell, cell_width, cell_height, mapped, target);
         return;
     }
-    // An image covers rows from its y on, never above it: an image of
-    // `under` that starts at or below the lowest row of a glyph of `over`
-    // cannot touch it and may wait.
-    const bool direct = draws_directly(target);
-    const bool masks_direct = takes_masks_directly(target);
-    std::size_t laid = 0;
-    const auto lay_under_until = [&](std::size_t end) {
-        for (; laid < end; ++laid) {
-            if (laid + PREFETCH_DISTANCE < under.size()) {
-                const Blit& ahead = under[laid + PREFETCH_DISTANCE];
-                prefetch_under(ahead.x, ahead.y, ahead.ink, target, direct);
-            }
-            blit_all(target, under.subspan(laid, 1));
+    const std::uint32_t direct_background = direct_pixel(*target.format, background.clamped());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i + PREFETCH_DISTANCE < cells.size()) {
+            const CellPaint& ahead = cells[i + PREFETCH_DISTANCE];
+            prefetch_under({ahead.x, ahead.y, cell_width, cell_height}, target);
         }
-    };
-    for (std::size_t i = 0; i < over.size(); ++i) {
-        const std::int64_t bottom = std::int64_t{over[i].y} + over[i].ink.y + over[i].ink.h;
-        std::size_t end = laid;
-        while (end < under.size() && under[end].y < bottom) ++end;
-        lay_under_until(end);
-        if (i + PREFETCH_DISTANCE < over.size()) {
-            const MaskBlit& ahead = over[i + PREFETCH_DISTANCE];
-            prefetch_under(ahead.x, ahead.y, ahead.ink, target, masks_direct);
-        }
-        blend_mask(over[i], target, masks_direct);
+        paint_directly(cells[i], cell_width, cell_height, direct_background, target);
     }
-    lay_under_until(under.size());
 }
 
 void blit_all(SDL_Surface& target, std::span<const Blit> blits) {

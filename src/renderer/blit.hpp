@@ -52,12 +52,25 @@ void blit_all(SDL_Surface& target, std::span<const Blit> blits);
 // (Porter-Duff "over"), so an opaque target stays opaque.
 void blit_masks(SDL_Surface& target, std::span<const MaskBlit> glyphs);
 
-// The same picture as blit_all(target, under) followed by
-// blit_masks(target, over), drawn in one sweep down the surface: each glyph
-// of `over` is laid as soon as every image of `under` that it can overlap is
-// down, so both touch a stretch of the surface while it is still in cache.
-// `under` must be ordered by y (as cells in row-major order are); otherwise
-// the two lists are simply drawn one after the other.
-void blit_layers(SDL_Surface& target, std::span<const Blit> under, std::span<const MaskBlit> over);
+// What one cell of a frame does to the target: with `clear` its whole
+// rectangle is first filled with the background; then its glyph (if
+// `coverage` is set) is laid over, as in MaskBlit.
+struct CellPaint {
+    const std::uint8_t* coverage;
+    SDL_Rect ink;  // within the cell
+    RGB color;     // components 0-255
+    int x;
+    int y;
+    bool clear;
+};
+
+// Paints cells of `cell_width` x `cell_height` pixels that do not overlap,
+// within the target's clip rectangle. Because no two cells share a pixel,
+// each cell is cleared and drawn in one go while its lines are in cache,
+// and the order of the list does not change the picture. Row-major order
+// (as the cells of a frame come) keeps the memory access ahead of it
+// predictable.
+void paint_cells(SDL_Surface& target, int cell_width, int cell_height, RGB background,
+                 std::span<const CellPaint> cells);
 
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "common/rgb.hpp"
@@ -50,6 +51,13 @@ public:
     [[nodiscard]] std::span<const Cell> cells() const noexcept { return _cells; }
     [[nodiscard]] auto begin() const noexcept { return _cells.begin(); }
     [[nodiscard]] auto end() const noexcept { return _cells.end(); }
+
+    // Gives up the storage (for reuse); the map is left empty.
+    [[nodiscard]] std::vector<Cell> take_cells() && noexcept {
+        std::vector<Cell> cells = std::move(_cells);
+        _cells.clear();
+        return cells;
+    }
 
     friend bool operator==(const CellMap&, const CellMap&) = default;
 

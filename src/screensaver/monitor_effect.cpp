@@ -1,6 +1,7 @@
 #include "screensaver/monitor_effect.hpp"
 
 #include <ostream>
+#include <utility>
 
 namespace quorvane {
 
@@ -27,7 +28,7 @@ void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed
         frame = effect_manager.get_next_frame();
     }
     if (!frame || frame->empty()) return;
-    _prev_cells = renderer.render_frame_delta(*frame, surface, _prev_cells, offset_x, offset_y,
+    _prev_cells = renderer.render_frame_delta(*frame, surface, std::move(_prev_cells), offset_x, offset_y,
                                               canvas_width, canvas_height, changed);
 }
 

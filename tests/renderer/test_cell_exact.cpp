@@ -13,7 +13,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/utf8.hpp"
@@ -91,14 +93,14 @@ TEST_P(EveryEffectDrawn, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
         last = std::move(*frame);
         // Every frame at first; later every stride-th, the rest skipped.
         if (index >= FRAME_BUDGET / 2 && index % stride != 0) continue;
-        prev = renderer.render_frame_delta(last, screen.get(), prev, 0, 0, COLUMNS, ROWS);
+        prev = renderer.render_frame_delta(last, screen.get(), std::move(prev), 0, 0, COLUMNS, ROWS);
         if (index >= next_check) {
             if (!compare(last, index)) return;
             next_check *= 4;
         }
     }
     ASSERT_GT(index, 0) << GetParam() << " gave no frame";
-    prev = renderer.render_frame_delta(last, screen.get(), prev, 0, 0, COLUMNS, ROWS);
+    prev = renderer.render_frame_delta(last, screen.get(), std::move(prev), 0, 0, COLUMNS, ROWS);
     compare(last, index - 1);
 }
 
@@ -390,6 +392,55 @@ TEST_F(Blending, GlyphsBlendOnEveryFormatAsSdlDoes) {
                         << x << "," << y << " on " << SDL_GetPixelFormatName(format) << " under alpha "
                         << int{under_alpha};
                 }
+            }
+        }
+    }
+}
+
+// The bytes of two surfaces of the same size and format agree.
+bool same_pixels(const SDL_Surface& a, const SDL_Surface& b) {
+    const auto row_bytes = static_cast<std::size_t>(a.w) * a.format->BytesPerPixel;
+    for (int y = 0; y < a.h; ++y) {
+        if (std::memcmp(static_cast<const unsigned char*>(a.pixels) + y * a.pitch,
+                        static_cast<const unsigned char*>(b.pixels) + y * b.pitch, row_bytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Cells cleared, redrawn in another colour, vanished and new, on every kind
+// of target and with cells cut by the clip rectangle: after each frame the
+// surface is what the frame alone draws on the background. The previous map
+// is handed over as the screensaver does, so its storage is reused.
+TEST_F(Blending, DeltaDrawingOnEveryFormatAndClipGivesTheFramesPicture) {
+    const std::vector<std::string> frames{
+        "\x1b[38;2;200;100;50mAB\u2588\n\x1b[38;5;45m\u2554\u2550g",
+        "A\x1b[31mB \n   xyz\x1b[38;2;7;77;177m\u2593",
+        "",
+        "W\u2593\u2593\nQ\x1b[38;2;1;2;3m\u2588",
+        "W\u2593\u2593\nQ\x1b[38;2;1;2;3m\u2588",
+    };
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGRA8888,
+                                SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24}) {
+        for (const SDL_Point offset : {SDL_Point{0, 0}, SDL_Point{-4, -7}, SDL_Point{3, 2}}) {
+            const auto make_target = [&] {
+                SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 90, 60, 0, format)};
+                if (!surface) throw std::runtime_error(SDL_GetError());
+                SDL_FillRect(surface.get(), nullptr, map_colour(surface->format, BACKGROUND));
+                const SDL_Rect clip{5, 3, 70, 45};
+                if (offset.x != 0) SDL_SetClipRect(surface.get(), &clip);
+                return surface;
+            };
+            const SurfacePtr screen = make_target();
+            CellMap prev;
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                prev = renderer.render_frame_delta(frames[i], screen.get(), std::move(prev), offset.x, offset.y, 8, 3);
+                const SurfacePtr fresh = make_target();
+                const CellMap alone = renderer.render_frame_delta(frames[i], fresh.get(), {}, offset.x, offset.y, 8, 3);
+                EXPECT_EQ(prev, alone) << "frame " << i;
+                EXPECT_TRUE(same_pixels(*screen, *fresh))
+                    << SDL_GetPixelFormatName(format) << " offset " << offset.x << "," << offset.y << " frame " << i;
             }
         }
     }

@@ -122,7 +122,7 @@ long long play(std::string_view name, const std::string& art, const Canvas& canv
     for (; index < limit; ++index) {
         const auto frame = effect->next_frame();
         if (!frame) break;
-        previous = renderer.render_frame_delta(*frame, picture.get(), previous, 0, 0, canvas.columns, canvas.rows);
+        previous = renderer.render_frame_delta(*frame, picture.get(), std::move(previous), 0, 0, canvas.columns, canvas.rows);
         visit(index, *picture);
     }
     return index;

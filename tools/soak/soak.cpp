@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             CellMap previous;
             long long frames = 0;
             while (auto frame = manager.get_next_frame()) {
-                previous = renderer.render_frame_delta(*frame, surface.get(), previous, 0, 0, columns, rows);
+                previous = renderer.render_frame_delta(*frame, surface.get(), std::move(previous), 0, 0, columns, rows);
                 ++frames;
             }
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "engine/layout.hpp"
 #include "engine/utf8.hpp"
@@ -15,20 +18,60 @@ namespace {
 // spaces, which the parser steps over without drawing.
 constexpr int LONGEST_SPACE_GAP = 6;
 
-void append_number(std::string& out, int value) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+// The most text one cell can take: a cursor jump with two ten-digit
+// numbers (longer than a line feed and a gap of spaces), a colour with three
+// three-digit components, a four-byte character.
+constexpr std::size_t MOST_BYTES_PER_CELL = (2 + 10 + 1 + 10 + 1) + (7 + 3 + 1 + 3 + 1 + 3 + 1) + 4;
+// Room behind the last cell: a colour component is copied four bytes at a time.
+constexpr std::size_t ROW_TEXT_SLACK = 4;
+
+// The decimal text of every byte value, four bytes each, and its length:
+// colour components are written with one copy and no division.
+struct ByteDigits {
+    std::array<std::array<char, 4>, 256> text{};
+    std::array<std::uint8_t, 256> length{};
+};
+
+constexpr ByteDigits make_byte_digits() {
+    ByteDigits digits;
+    for (int value = 0; value < 256; ++value) {
+        auto& text = digits.text[static_cast<std::size_t>(value)];
+        std::size_t length = 0;
+        if (value >= 100) text[length++] = static_cast<char>('0' + value / 100);
+        if (value >= 10) text[length++] = static_cast<char>('0' + value / 10 % 10);
+        text[length++] = static_cast<char>('0' + value % 10);
+        digits.length[static_cast<std::size_t>(value)] = static_cast<std::uint8_t>(length);
+    }
+    return digits;
 }
 
-void append_colour(std::string& out, Colour colour) {
-    out.append("\x1b[38;2;");
-    append_number(out, colour.r);
-    out.push_back(';');
-    append_number(out, colour.g);
-    out.push_back(';');
-    append_number(out, colour.b);
-    out.push_back('m');
+constexpr ByteDigits BYTE_DIGITS = make_byte_digits();
+
+// The writers below put text at `out` and return the position behind it;
+// the caller has made room.
+char* write_text(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* write_number(char* out, int value) {
+    return std::to_chars(out, out + 11, value).ptr;
+}
+
+char* write_component(char* out, std::uint8_t value) {
+    std::memcpy(out, BYTE_DIGITS.text[value].data(), 4);
+    return out + BYTE_DIGITS.length[value];
+}
+
+char* write_colour(char* out, Colour colour) {
+    out = write_text(out, "\x1b[38;2;");
+    out = write_component(out, colour.r);
+    *out++ = ';';
+    out = write_component(out, colour.g);
+    *out++ = ';';
+    out = write_component(out, colour.b);
+    *out++ = 'm';
+    return out;
 }
 
 }  // namespace
@@ -48,21 +91,6 @@ void Canvas::clear() {
     }
 }
 
-void Canvas::put(Cell cell, char32_t symbol, Colour colour) {
-    if (cell.column < 0 || cell.row < 0 || cell.column >= _columns || cell.row >= _rows) return;
-    Slot& slot = _slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
-                        static_cast<std::size_t>(cell.column)];
-    if (is_blank(symbol)) {
-        if (slot.symbol != 0) {
-            slot.symbol = 0;
-            --_row_count[static_cast<std::size_t>(cell.row)];
-        }
-        return;
-    }
-    if (slot.symbol == 0) ++_row_count[static_cast<std::size_t>(cell.row)];
-    slot = {symbol, colour};
-}
-
 char32_t Canvas::symbol_at(Cell cell) const {
     if (cell.column < 0 || cell.row < 0 || cell.column >= _columns || cell.row >= _rows) return 0;
     return _slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
@@ -72,36 +100,40 @@ char32_t Canvas::symbol_at(Cell cell) const {
 std::string Canvas::to_frame() {
     std::string out;
     out.reserve(_size_hint + _size_hint / 8);
+    _row_text.resize(static_cast<std::size_t>(_columns) * MOST_BYTES_PER_CELL + ROW_TEXT_SLACK);
     bool have_colour = false;
     Colour colour;
     int cursor_row = -1, cursor_column = -1;
     for (int row = 0; row < _rows; ++row) {
         if (_row_count[static_cast<std::size_t>(row)] == 0) continue;
         const Slot* slots = &_slots[static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns)];
+        char* const line = _row_text.data();
+        char* at = line;
         for (int column = 0; column < _columns; ++column) {
             const Slot& slot = slots[column];
             if (slot.symbol == 0) continue;
             if (row == cursor_row && column >= cursor_column && column - cursor_column <= LONGEST_SPACE_GAP) {
-                out.append(static_cast<std::size_t>(column - cursor_column), ' ');
+                at = std::fill_n(at, column - cursor_column, ' ');
             } else if (row == cursor_row + 1 && column <= LONGEST_SPACE_GAP && cursor_row >= 0) {
-                out.push_back('\n');
-                out.append(static_cast<std::size_t>(column), ' ');
+                *at++ = '\n';
+                at = std::fill_n(at, column, ' ');
             } else {
-                out.append("\x1b[");
-                append_number(out, row + 1);
-                out.push_back(';');
-                append_number(out, column + 1);
-                out.push_back('H');
+                at = write_text(at, "\x1b[");
+                at = write_number(at, row + 1);
+                *at++ = ';';
+                at = write_number(at, column + 1);
+                *at++ = 'H';
             }
             if (!have_colour || slot.colour != colour) {
-                append_colour(out, slot.colour);
+                at = write_colour(at, slot.colour);
                 colour = slot.colour;
                 have_colour = true;
             }
-            append_utf8(out, slot.symbol);
+            at += encode_utf8(slot.symbol, at);
             cursor_row = row;
             cursor_column = column + 1;
         }
+        out.append(line, at);
     }
     _size_hint = out.size();
     return out;

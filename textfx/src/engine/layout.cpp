@@ -7,11 +7,6 @@
 
 namespace textfx {
 
-bool is_blank(char32_t symbol) {
-    return symbol <= U' ' || symbol == 0x7F || (symbol >= 0x80 && symbol <= 0x9F) || symbol == 0x2028 ||
-           symbol == 0x2029 || symbol == 0xFEFF;
-}
-
 Layout::Layout(std::string_view art, int columns, int rows) {
     columns = std::max(0, columns);
     rows = std::max(0, rows);

@@ -21,7 +21,10 @@ struct ArtGlyph {
 // True for characters that show nothing and so never become art glyphs:
 // spaces, tabs and every other control character. Frames must not carry
 // them, since the parser would read some as cursor movement or escapes.
-[[nodiscard]] bool is_blank(char32_t symbol);
+[[nodiscard]] constexpr bool is_blank(char32_t symbol) {
+    return symbol <= U' ' || symbol == 0x7F || (symbol >= 0x80 && symbol <= 0x9F) || symbol == 0x2028 ||
+           symbol == 0x2029 || symbol == 0xFEFF;
+}
 
 class Layout {
 public:

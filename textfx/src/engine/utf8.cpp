@@ -64,9 +64,4 @@ int encode_utf8(char32_t cp, char* out) {
     return 4;
 }
 
-void append_utf8(std::string& text, char32_t code_point) {
-    char bytes[4];
-    text.append(bytes, static_cast<std::size_t>(encode_utf8(code_point, bytes)));
-}
-
 }  // namespace textfx

@@ -16,6 +16,4 @@ inline constexpr char32_t REPLACEMENT_CHARACTER = U'\uFFFD';
 // Values that are not Unicode scalar values are written as U+FFFD.
 int encode_utf8(char32_t code_point, char* out);
 
-void append_utf8(std::string& text, char32_t code_point);
-
 }  // namespace textfx
