@@ -1,7 +1,8 @@
 // Cost of one frame on a 4K window surface with the real font at size 18:
 // parse + delta + blits, for an art-only frame and for a full coloured
-// canvas with a tenth of its cells changing per frame. Also the cell map
-// structure against a hash map doing the same delta walk.
+// canvas with a tenth of its cells changing per frame, and for Matrix's
+// frames. Also the cell map structure against a hash map doing the same
+// delta walk.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "renderer/ansi_renderer.hpp"
+#include <textfx/textfx.hpp>
+
 #include "common/utf8.hpp"
+#include "config/config.hpp"
+#include "renderer/ansi_renderer.hpp"
 
 namespace quorvane {
 namespace {
@@ -185,6 +189,42 @@ void BM_FullCanvasParseOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullCanvasParseOnly)->Unit(benchmark::kMicrosecond);
+
+// (c) Matrix's frames on the whole 4K canvas, as the screensaver draws them:
+// 240 consecutive frames (two seconds) from the middle of its rain.
+const std::vector<std::string>& matrix_frames() {
+    static const std::vector<std::string> frames = [] {
+        const Scene& s = scene();
+        const auto effect = textfx::make_effect("Matrix", DEFAULT_ASCII_ART, s.columns, s.rows, 1);
+        std::vector<std::string> kept;
+        for (int tick = 0; tick < 600 + 240; ++tick) {
+            auto frame = effect->next_frame();
+            if (!frame) break;
+            if (tick >= 600) kept.push_back(std::move(*frame));
+        }
+        return kept;
+    }();
+    return frames;
+}
+
+void BM_MatrixFrames(benchmark::State& state) {
+    run_frames(state, matrix_frames());
+    std::size_t bytes = 0;
+    for (const auto& frame : matrix_frames()) bytes += frame.size();
+    state.counters["frame_bytes"] = static_cast<double>(bytes) / static_cast<double>(matrix_frames().size());
+}
+BENCHMARK(BM_MatrixFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_MatrixFramesParseOnly(benchmark::State& state) {
+    const auto& frames = matrix_frames();
+    const Scene& s = scene();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ANSIRenderer::parse_to_dict(frames[next], s.columns, s.rows));
+        next = (next + 1) % frames.size();
+    }
+}
+BENCHMARK(BM_MatrixFramesParseOnly)->Unit(benchmark::kMicrosecond);
 
 // The cost of a glyph cache miss: one cell drawn right after the cache was
 // emptied, so the character is made anew each time (a frame of one cell on

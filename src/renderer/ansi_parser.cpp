@@ -104,6 +104,31 @@ inline std::size_t common_colour(std::string_view text, std::size_t pos, RGB& co
     return std::string_view::npos;
 }
 
+// Effects place the cursor with ESC[row;columnH. This reads that form with
+// numbers of up to nine digits (no overflow possible) straight from the
+// text; anything else is left to the general reading. `pos` is at an ESC
+// followed by "[". Returns the position behind the "H", or npos.
+inline std::size_t common_cursor(std::string_view text, std::size_t pos, std::int64_t& row, std::int64_t& col) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* at = begin + pos + 2;
+    const auto number = [&](char stop, std::int64_t& value) {
+        const char* digits = at;
+        std::int64_t read = 0;
+        while (at != end && at - digits < 9 && is_digit(*at)) read = read * 10 + (*at++ - '0');
+        if (at == digits || at == end || *at != stop) return false;
+        ++at;
+        value = read;
+        return true;
+    };
+    std::int64_t r = 0;
+    std::int64_t c = 0;
+    if (!number(';', r) || !number('H', c)) return std::string_view::npos;
+    row = r - 1;
+    col = c - 1;
+    return static_cast<std::size_t>(at - begin);
+}
+
 }  // namespace
 
 template <typename CellSink>
@@ -122,6 +147,10 @@ void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_h
         if (c == kEscape && pos + 1 < size && frame[pos + 1] == '[') {
             if (const std::size_t behind = common_colour(frame, pos, color, &_xterm_to_rgb);
                 behind != std::string_view::npos) {
+                pos = behind;
+                continue;
+            }
+            if (const std::size_t behind = common_cursor(frame, pos, row, col); behind != std::string_view::npos) {
                 pos = behind;
                 continue;
             }
@@ -172,6 +201,14 @@ void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_h
             ++pos;
             continue;
         }
+        if (c == ' ') {
+            // Effects bridge short gaps with spaces: step over the whole run.
+            std::size_t end = pos + 1;
+            while (end < size && frame[end] == ' ') ++end;
+            col += static_cast<std::int64_t>(end - pos);
+            pos = end;
+            continue;
+        }
         char32_t ch = static_cast<unsigned char>(c);
         if (ch < 0x80) {
             ++pos;
@@ -180,7 +217,7 @@ void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_h
             ch = decoded.code_point;
             pos += decoded.length;
         }
-        if (ch != U' ' && row >= 0 && row < canvas_height && col >= 0 && col < canvas_width) {
+        if (row >= 0 && row < canvas_height && col >= 0 && col < canvas_width) {
             sink(Cell{static_cast<int>(row), static_cast<int>(col), ch, color});
         }
         ++col;
