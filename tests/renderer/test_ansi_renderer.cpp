@@ -391,7 +391,7 @@ TEST_F(FontChoice, FontSizeIsHeldToASaneRange) {
     EXPECT_NE(huge.get_char_surface(U'\u2588', {255, 255, 255}), nullptr);
 }
 
-TEST_F(FontChoice, BackgroundTileUsesTheClampedColour) {
+TEST_F(FontChoice, ClearedCellsTakeTheClampedBackgroundColour) {
     ANSIRenderer renderer{17, {300, -4, 128}, packaged_only()};
     const SurfacePtr canvas = make_canvas(100, 40, {1, 1, 1});
     const CellMap cells = renderer.render_frame_delta("A", canvas.get(), {}, 0, 0, 5, 2);
