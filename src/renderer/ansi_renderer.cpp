@@ -188,9 +188,10 @@ const ANSIRenderer::Glyph& ANSIRenderer::_glyph(char32_t ch) {
     return entry->second;
 }
 
-void ANSIRenderer::_add_draw(std::vector<MaskBlit>& list, const Cell& cell, int x, int y) {
+MaskBlit ANSIRenderer::_mask(const Cell& cell, int x, int y) {
     const Glyph& glyph = _glyph(cell.ch);
-    if (!glyph.coverage.empty()) list.push_back({glyph.coverage.data(), glyph.ink, cell.color.clamped(), x, y});
+    if (glyph.coverage.empty()) return {nullptr, {}, {}, x, y};
+    return {glyph.coverage.data(), glyph.ink, cell.color.clamped(), x, y};
 }
 
 ANSIRenderer::Glyph ANSIRenderer::_render_glyph(char32_t ch) const {
@@ -307,16 +308,10 @@ void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, 
     const auto paint = [&](const Cell& cell, bool clear, bool draw) {
         const auto origin = _cell_origin(cell, offset_x, offset_y);
         if (!origin) return;
-        CellPaint op{nullptr, {}, {}, origin->first, origin->second, clear};
-        if (draw) {
-            const Glyph& glyph = _glyph(cell.ch);
-            if (!glyph.coverage.empty()) {
-                op.coverage = glyph.coverage.data();
-                op.ink = glyph.ink;
-                op.color = cell.color.clamped();
-            }
-        }
-        if (op.clear || op.coverage != nullptr) _paint_list.push_back(op);
+        const CellPaint op{draw ? _mask(cell, origin->first, origin->second)
+                                : MaskBlit{nullptr, {}, {}, origin->first, origin->second},
+                           clear};
+        if (op.clear || op.glyph.coverage != nullptr) _paint_list.push_back(op);
         if (surface != nullptr) _report_cell(changed, *surface, *origin);
     };
 
@@ -359,7 +354,9 @@ void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, in
     _draw_list.clear();
     for (const Cell& cell : cells) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
-            _add_draw(_draw_list, cell, origin->first, origin->second);
+            if (const MaskBlit glyph = _mask(cell, origin->first, origin->second); glyph.coverage != nullptr) {
+                _draw_list.push_back(glyph);
+            }
             if (surface != nullptr) _report_cell(changed, *surface, *origin);
         }
     }

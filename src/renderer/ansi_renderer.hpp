@@ -175,7 +175,9 @@ private:
     [[nodiscard]] const Glyph& _glyph(char32_t ch);
     [[nodiscard]] Glyph _render_glyph(char32_t ch) const;
     [[nodiscard]] std::vector<std::uint8_t> _font_coverage(char32_t ch) const;
-    void _add_draw(std::vector<MaskBlit>& list, const Cell& cell, int x, int y);
+    // The cell's glyph placed at (x, y); no coverage when nothing is drawn
+    // for its character.
+    [[nodiscard]] MaskBlit _mask(const Cell& cell, int x, int y);
     void _paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
                       int offset_y, ChangedArea* changed);
     void _report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin) const;

@@ -25,31 +25,7 @@ const std::uint32_t* row_of(const SDL_Surface& surface, int y) {
                                                   static_cast<std::ptrdiff_t>(y) * surface.pitch);
 }
 
-bool has_default_modulation(SDL_Surface& image) {
-    Uint8 alpha = 0;
-    Uint8 r = 0;
-    Uint8 g = 0;
-    Uint8 b = 0;
-    return SDL_GetSurfaceAlphaMod(&image, &alpha) == 0 && alpha == 255 &&
-           SDL_GetSurfaceColorMod(&image, &r, &g, &b) == 0 && r == 255 && g == 255 && b == 255;
-}
-
-enum class Path { sdl, blend, copy };
-
-// Which drawing path gives SDL's own result for this image on this target.
-Path path_for(SDL_Surface& image, const SDL_Surface& target) {
-    if (SDL_MUSTLOCK(&image) || image.pixels == nullptr || !has_default_modulation(image)) return Path::sdl;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (SDL_GetSurfaceBlendMode(&image, &mode) != 0) return Path::sdl;
-    const Uint32 format = image.format->format;
-    if (mode == SDL_BLENDMODE_BLEND && format == SDL_PIXELFORMAT_ARGB8888) return Path::blend;
-    if (mode == SDL_BLENDMODE_NONE && format == target.format->format && !SDL_HasColorKey(&image)) {
-        return Path::copy;
-    }
-    return Path::sdl;
-}
-
-// The part of an ink rectangle placed with its image's corner at (x, y) that
+// The part of an ink rectangle placed with its glyph's corner at (x, y) that
 // lands inside the clip rectangle, as the source rectangle and the target
 // position of its top-left corner.
 bool clip(int x, int y, const SDL_Rect& ink, const SDL_Rect& clip_rect, SDL_Rect& source, SDL_Point& at) {
@@ -64,10 +40,6 @@ bool clip(int x, int y, const SDL_Rect& ink, const SDL_Rect& clip_rect, SDL_Rect
               static_cast<int>(bottom - top)};
     at = {static_cast<int>(left), static_cast<int>(top)};
     return true;
-}
-
-bool clip(const Blit& blit, const SDL_Rect& clip_rect, SDL_Rect& source, SDL_Point& at) {
-    return clip(blit.x, blit.y, blit.ink, clip_rect, source, at);
 }
 
 // One colour channel of `over` laid with `alpha` onto `under`, divided by
@@ -90,44 +62,13 @@ constexpr std::uint32_t mix_pixel(std::uint32_t over, std::uint32_t under, std::
     return out;
 }
 
-// An ARGB8888 pixel onto one of the same layout.
-constexpr std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d) {
-    return mix_pixel(s | 0xff000000u, d, s >> 24);
-}
-
 #if defined(__SSE2__)
-// Four pixels at once, the same arithmetic as blend_pixel in 16-bit lanes.
+// Four pixels at once, the same arithmetic as mix_pixel in 16-bit lanes.
 __m128i blend_half(__m128i over, __m128i under, __m128i alpha) {
     const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
     __m128i x = _mm_add_epi16(_mm_mullo_epi16(over, alpha), _mm_mullo_epi16(under, inverse));
     x = _mm_add_epi16(x, _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        const __m128i alpha32 = _mm_srli_epi32(s, 24);
-        // Most of a glyph is empty or solid: neither needs the target read.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha32, zero)) == 0xffff) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha32, _mm_set1_epi32(255))) == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), s);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
-        const __m128i alpha16 = _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
-        // The image's colour at full alpha, as in blend_pixel.
-        const __m128i over = _mm_or_si128(s, opaque);
-        const __m128i low = blend_half(_mm_unpacklo_epi8(over, zero), _mm_unpacklo_epi8(d, zero),
-                                       _mm_unpacklo_epi32(alpha16, alpha16));
-        const __m128i high = blend_half(_mm_unpackhi_epi8(over, zero), _mm_unpackhi_epi8(d, zero),
-                                        _mm_unpackhi_epi32(alpha16, alpha16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
-    }
-    for (; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
 }
 
 // Four pixels of one colour laid by their four coverage bytes, the same
@@ -190,39 +131,11 @@ void fill_row(std::uint32_t* to, int width, std::uint32_t value) {
 #else
 void fill_row(std::uint32_t* to, int width, std::uint32_t value) { std::fill_n(to, width, value); }
 
-void blend_row(const std::uint32_t* from, std::uint32_t* to, int width) {
-    for (int x = 0; x < width; ++x) to[x] = blend_pixel(from[x], to[x]);
-}
-
 void blend_mask_row(const std::uint8_t* coverage, std::uint32_t color, std::uint32_t* to, int width) {
     for (int x = 0; x < width; ++x) to[x] = mix_pixel(color, to[x], coverage[x]);
 }
 #endif
 
-
-// Per-pixel alpha blending of ARGB8888 onto a 32-bit target with the same
-// channel layout.
-void blend(const SDL_Surface& image, const SDL_Rect& source, SDL_Surface& target, SDL_Point at) {
-    for (int y = 0; y < source.h; ++y) {
-        blend_row(row_of(image, source.y + y) + source.x, row_of(target, at.y + y) + at.x, source.w);
-    }
-}
-
-void copy(const SDL_Surface& image, const SDL_Rect& source, SDL_Surface& target, SDL_Point at) {
-    for (int y = 0; y < source.h; ++y) {
-        const std::uint32_t* from = row_of(image, source.y + y) + source.x;
-        std::uint32_t* to = row_of(target, at.y + y) + at.x;
-        // Cells are a dozen pixels wide: a plain loop beats a library call.
-        for (int x = 0; x < source.w; ++x) to[x] = from[x];
-    }
-}
-
-void sdl_blit(const Blit& blit, SDL_Surface& target) {
-    SDL_Rect where{blit.x, blit.y, 0, 0};
-    if (SDL_BlitSurface(blit.image, nullptr, &target, &where) != 0) {
-        throw std::runtime_error(std::string("Cannot draw on the surface: ") + SDL_GetError());
-    }
-}
 
 // Asks the memory system ahead of time for the target lines under a
 // rectangle. On a large surface the cells that change lie far apart and
@@ -239,13 +152,7 @@ void prefetch_under(const SDL_Rect& area, const SDL_Surface& target) {
     }
 }
 
-bool draws_directly(const SDL_Surface& target) {
-    const Uint32 format = target.format->format;
-    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(&target) &&
-           target.pixels != nullptr;
-}
-
-// How many blits ahead the prefetch runs.
+// How many cells ahead the prefetch runs.
 constexpr std::size_t PREFETCH_DISTANCE = 4;
 
 // Targets whose pixels are four bytes, one per channel, in any order: a
@@ -383,111 +290,46 @@ void blend_mask(const MaskBlit& glyph, SDL_Surface& target, bool direct) {
     if (target.pixels != nullptr) blend_mask_mapped(glyph, target);
 }
 
-}  // namespace
-
-SDL_Rect ink_bounds(SDL_Surface& image) {
-    const SDL_Rect whole{0, 0, image.w, image.h};
-    if (image.format->Amask == 0 || image.format->BytesPerPixel != 4) return whole;
-    if (SDL_MUSTLOCK(&image) && SDL_LockSurface(&image) != 0) return whole;
-    const std::uint32_t alpha_mask = image.format->Amask;
-    int left = image.w;
-    int right = -1;
-    int top = image.h;
-    int bottom = -1;
-    for (int y = 0; y < image.h; ++y) {
-        const std::uint32_t* row = row_of(image, y);
-        for (int x = 0; x < image.w; ++x) {
-            if ((row[x] & alpha_mask) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
+// A cell's rectangle filled with `background` (a pixel value of the
+// target), within the clip rectangle: directly where the target takes
+// masks directly, otherwise through SDL.
+void fill_cell(const CellPaint& cell, int cell_width, int cell_height, Uint32 background, SDL_Surface& target,
+               bool direct) {
+    if (!direct) {
+        const SDL_Rect area{cell.glyph.x, cell.glyph.y, cell_width, cell_height};
+        if (SDL_FillRect(&target, &area, background) != 0) {
+            throw std::runtime_error(std::string("Cannot draw on the surface: ") + SDL_GetError());
         }
+        return;
     }
-    if (SDL_MUSTLOCK(&image)) SDL_UnlockSurface(&image);
-    if (right < 0) return {0, 0, 0, 0};
-    return {left, top, right - left + 1, bottom - top + 1};
+    SDL_Rect area{};
+    SDL_Point at{};
+    if (!clip(cell.glyph.x, cell.glyph.y, {0, 0, cell_width, cell_height}, target.clip_rect, area, at)) return;
+    for (int y = 0; y < area.h; ++y) fill_row(row_of(target, at.y + y) + at.x, area.w, background);
 }
+
+}  // namespace
 
 void blit_masks(SDL_Surface& target, std::span<const MaskBlit> glyphs) {
     const bool direct = takes_masks_directly(target);
     for (const MaskBlit& glyph : glyphs) blend_mask(glyph, target, direct);
 }
 
-namespace {
-
-// One cell on a target that takes masks directly: each line filled with the
-// background, if the cell is cleared, and at once given its line of the
-// glyph, so the glyph is blended over pixels that are still in cache.
-void paint_directly(const CellPaint& cell, int cell_width, int cell_height, std::uint32_t background,
-                    SDL_Surface& target) {
-    SDL_Rect area{};
-    SDL_Point at{};
-    if (!clip(cell.x, cell.y, {0, 0, cell_width, cell_height}, target.clip_rect, area, at)) return;
-    // The glyph's columns within the visible part of the cell.
-    const bool has_glyph = cell.coverage != nullptr && cell.ink.w > 0;
-    const int left = std::max(area.x, cell.ink.x);
-    const int right = std::min(area.x + area.w, cell.ink.x + cell.ink.w);
-    const std::uint32_t color = has_glyph ? direct_pixel(*target.format, cell.color) : 0;
-    for (int y = 0; y < area.h; ++y) {
-        std::uint32_t* line = row_of(target, at.y + y) + at.x;  // column area.x of the cell
-        if (cell.clear) fill_row(line, area.w, background);
-        const int glyph_row = area.y + y - cell.ink.y;
-        if (!has_glyph || left >= right || glyph_row < 0 || glyph_row >= cell.ink.h) continue;
-        blend_mask_row(cell.coverage + static_cast<std::ptrdiff_t>(glyph_row) * cell.ink.w + (left - cell.ink.x),
-                       color, line + (left - area.x), right - left);
-    }
-}
-
-// Any other target: the background through SDL, the glyph through the
-// colour mapping.
-void paint_mapped(const CellPaint& cell, int cell_width, int cell_height, Uint32 background,
-                  SDL_Surface& target) {
-    if (cell.clear) {
-        const SDL_Rect area{cell.x, cell.y, cell_width, cell_height};
-        if (SDL_FillRect(&target, &area, background) != 0) {
-            throw std::runtime_error(std::string("Cannot draw on the surface: ") + SDL_GetError());
-        }
-    }
-    blend_mask({cell.coverage, cell.ink, cell.color, cell.x, cell.y}, target, false);
-}
-
-}  // namespace
-
 void paint_cells(SDL_Surface& target, int cell_width, int cell_height, RGB background,
                  std::span<const CellPaint> cells) {
     if (cells.empty()) return;
-    if (!takes_masks_directly(target)) {
-        const Uint32 mapped = map_colour(target.format, background);
-        for (const CellPaint& cell : cells) paint_mapped(cell, cell_width, cell_height, mapped, target);
-        return;
-    }
-    const std::uint32_t direct_background = direct_pixel(*target.format, background.clamped());
+    const bool direct = takes_masks_directly(target);
+    const Uint32 fill = direct ? direct_pixel(*target.format, background.clamped())
+                               : map_colour(target.format, background);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i + PREFETCH_DISTANCE < cells.size()) {
+        if (direct && i + PREFETCH_DISTANCE < cells.size()) {
             const CellPaint& ahead = cells[i + PREFETCH_DISTANCE];
-            prefetch_under({ahead.x, ahead.y, cell_width, cell_height}, target);
+            prefetch_under({ahead.glyph.x, ahead.glyph.y, cell_width, cell_height}, target);
         }
-        paint_directly(cells[i], cell_width, cell_height, direct_background, target);
-    }
-}
-
-void blit_all(SDL_Surface& target, std::span<const Blit> blits) {
-    const bool direct = draws_directly(target);
-    for (const Blit& blit : blits) {
-        const Path path = direct ? path_for(*blit.image, target) : Path::sdl;
-        if (path == Path::sdl) {
-            sdl_blit(blit, target);
-            continue;
-        }
-        SDL_Rect source{};
-        SDL_Point at{};
-        if (!clip(blit, target.clip_rect, source, at)) continue;
-        if (path == Path::blend) {
-            blend(*blit.image, source, target, at);
-        } else {
-            copy(*blit.image, source, target, at);
-        }
+        // Filled, then the glyph laid over while the cell's lines are still in cache.
+        const CellPaint& cell = cells[i];
+        if (cell.clear) fill_cell(cell, cell_width, cell_height, fill, target, direct);
+        blend_mask(cell.glyph, target, direct);
     }
 }
 

@@ -9,16 +9,6 @@
 
 namespace quorvane {
 
-// One image to lay onto a target surface with its top-left corner at (x, y).
-// `ink` is the part of the image that holds any visible pixel; the rest is
-// fully transparent and is not visited.
-struct Blit {
-    SDL_Surface* image;
-    SDL_Rect ink;
-    int x;
-    int y;
-};
-
 // A glyph drawn in one colour from its coverage (0 = none, 255 = full per
 // pixel, `ink.w` bytes a row): `ink` is where the coverage lies within the
 // glyph's cell, whose top-left corner goes to (x, y).
@@ -30,20 +20,6 @@ struct MaskBlit {
     int y;
 };
 
-// The smallest rectangle of `image` outside which every pixel is fully
-// transparent: all of the image if it has no per-pixel alpha, an empty
-// rectangle (w = h = 0) if nothing in it is visible.
-[[nodiscard]] SDL_Rect ink_bounds(SDL_Surface& image);
-
-// Lays every image onto `target` in list order, within the target's clip
-// rectangle: images with per-pixel alpha and blending are blended, others
-// copied, as SDL_BlitSurface does. The common case (32-bit glyphs and tiles
-// onto a 32-bit target) is drawn here directly, four pixels at a time and
-// without reading the target under empty or solid parts of a glyph, which
-// makes thousands of tiny images per frame several times cheaper; everything
-// else goes through SDL. Throws std::runtime_error when SDL fails.
-void blit_all(SDL_Surface& target, std::span<const Blit> blits);
-
 // Lays every glyph onto `target` in list order, within the target's clip
 // rectangle, blending its colour by its coverage: on targets of 32 bits with
 // 8-bit channels (every such layout, with or without alpha) directly, four
@@ -52,15 +28,11 @@ void blit_all(SDL_Surface& target, std::span<const Blit> blits);
 // (Porter-Duff "over"), so an opaque target stays opaque.
 void blit_masks(SDL_Surface& target, std::span<const MaskBlit> glyphs);
 
-// What one cell of a frame does to the target: with `clear` its whole
-// rectangle is first filled with the background; then its glyph (if
-// `coverage` is set) is laid over, as in MaskBlit.
+// What one cell of a frame does to the target: with `clear` the cell's
+// whole rectangle (its top-left corner at the glyph's x, y) is first filled
+// with the background; then the glyph, if it has coverage, is laid over.
 struct CellPaint {
-    const std::uint8_t* coverage;
-    SDL_Rect ink;  // within the cell
-    RGB color;     // components 0-255
-    int x;
-    int y;
+    MaskBlit glyph;
     bool clear;
 };
 

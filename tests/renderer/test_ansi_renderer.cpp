@@ -188,55 +188,6 @@ TEST(RendererOverhang, WideGlyphIsCutAtItsCellSoClearingTheCellRemovesIt) {
     }
 }
 
-// Glyphs and tiles drawn directly look as SDL draws them (up to rounding),
-// clipped the same way at every edge of the surface and of its clip
-// rectangle.
-TEST_F(Renderer, DirectDrawingMatchesSdl) {
-    SurfacePtr tile{SDL_CreateRGBSurfaceWithFormat(0, 10, 20, 32, SDL_PIXELFORMAT_RGB888)};
-    SDL_FillRect(tile.get(), nullptr, SDL_MapRGB(tile->format, 90, 80, 70));
-    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
-        for (const bool clipped : {false, true}) {
-            std::vector<Blit> blits;
-            int n = 0;
-            for (const char32_t ch : U"A#@\u2588\u2593g\u0361W") {
-                if (ch == 0) continue;
-                SDL_Surface* glyph = renderer.get_char_surface(ch, {static_cast<int>(40 * n), 200, 255 - 20 * n});
-                ASSERT_NE(glyph, nullptr);
-                for (const SDL_Point at : {SDL_Point{-5, -7}, SDL_Point{3 + 9 * n, 4 + 3 * n}, SDL_Point{95, 45},
-                                           SDL_Point{20 + 4 * n, 42}}) {
-                    blits.push_back({tile.get(), {0, 0, 10, 20}, at.x + 2, at.y + 1});
-                    blits.push_back({glyph, ink_bounds(*glyph), at.x, at.y});
-                }
-                ++n;
-            }
-            SurfacePtr direct{SDL_CreateRGBSurfaceWithFormat(0, 100, 50, 32, format)};
-            SurfacePtr sdl{SDL_CreateRGBSurfaceWithFormat(0, 100, 50, 32, format)};
-            for (SDL_Surface* target : {direct.get(), sdl.get()}) {
-                SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 30, 60, 120, 255));
-                if (clipped) {
-                    const SDL_Rect clip{7, 5, 60, 33};
-                    SDL_SetClipRect(target, &clip);
-                }
-            }
-            blit_all(*direct, blits);
-            for (const Blit& blit : blits) {
-                SDL_Rect where{blit.x, blit.y, 0, 0};
-                ASSERT_EQ(SDL_BlitSurface(blit.image, nullptr, sdl.get(), &where), 0);
-            }
-            for (int y = 0; y < 50; ++y) {
-                for (int x = 0; x < 100; ++x) {
-                    const RGB a = pixel(*direct, x, y);
-                    const RGB b = pixel(*sdl, x, y);
-                    // SDL divides by 256 where 255 is exact, up to 2 apart per
-                    // blend; a few glyphs overlap here.
-                    ASSERT_LE(std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}), 4)
-                        << x << "," << y << " format " << SDL_GetPixelFormatName(format) << " clipped " << clipped;
-                }
-            }
-        }
-    }
-}
-
 TEST_F(Renderer, GlyphCacheKeepsOneImagePerCharacterAndColour) {
     SDL_Surface* first = renderer.get_char_surface(U'A', {1, 2, 3});
     ASSERT_NE(first, nullptr);

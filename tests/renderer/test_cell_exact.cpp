@@ -323,20 +323,6 @@ protected:
     ANSIRenderer renderer{17, BACKGROUND, packaged_only()};
 };
 
-TEST_F(Blending, HalfTransparentImageOverAnOpaqueTargetLeavesItOpaque) {
-    SurfacePtr image{SDL_CreateRGBSurfaceWithFormat(0, 8, 1, 32, SDL_PIXELFORMAT_ARGB8888)};
-    SDL_FillRect(image.get(), nullptr, SDL_MapRGBA(image->format, 255, 255, 255, 128));
-    SDL_SetSurfaceBlendMode(image.get(), SDL_BLENDMODE_BLEND);
-    const SurfacePtr target = make_canvas(8, 1, {0, 0, 0}, SDL_PIXELFORMAT_ARGB8888);
-    const Blit blit{image.get(), {0, 0, 8, 1}, 0, 0};
-    blit_all(*target, {&blit, 1});
-    for (int x = 0; x < 8; ++x) {
-        const SDL_Color c = rgba(*target, x, 0);
-        EXPECT_EQ(c.a, 255) << x;
-        EXPECT_NEAR(c.r, 128, 1) << x;
-    }
-}
-
 // Glyph coverage laid on every 32-bit format, and on a 16- and a 24-bit
 // one, gives what SDL gives for the glyph's image, alpha included.
 TEST_F(Blending, GlyphsBlendOnEveryFormatAsSdlDoes) {

@@ -10,6 +10,7 @@
 #include "effects/effects.hpp"
 #include "engine/canvas_effect.hpp"
 #include "engine/orders.hpp"
+#include "engine/pace.hpp"
 #include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
@@ -48,8 +49,8 @@ struct Beam {
     bool row = true;
     int line = 0;       // the row or column
     bool reversed = false;
-    double cells_per_tick = 1.0;
-    double due = 0.0;   // cells owed to the beam's speed
+    double cells_per_second = 1.0;
+    Pacer pace;  // cells owed to the beam's speed
     int walked = 0;
 };
 
@@ -66,7 +67,7 @@ private:
     Beam beam(bool row, int line) {
         const double speed = row ? random.real(_config.row_speed_low, _config.row_speed_high)
                                  : random.real(_config.column_speed_low, _config.column_speed_high);
-        return {.row = row, .line = line, .reversed = random.chance(0.5), .cells_per_tick = per_tick(speed)};
+        return {.row = row, .line = line, .reversed = random.chance(0.5), .cells_per_second = speed};
     }
 
     void start() override {
@@ -83,8 +84,8 @@ private:
             if (_waiting.empty() && _running.empty()) begin_wipe();
             break;
         case Phase::wipe:
-            _wipe_due += _wipe_per_tick;
-            for (; _wipe_due >= 1.0 && _diagonal < _diagonals.size(); _wipe_due -= 1.0) {
+            for (int n = _wipe_pace.due(_config.wipe_diagonals_per_second);
+                 n > 0 && _diagonal < _diagonals.size(); --n) {
                 for (Character* character : _diagonals[_diagonal++]) stage.activate_scene(*character, brighten(*character));
             }
             if (_diagonal == _diagonals.size()) _phase = Phase::done;
@@ -105,9 +106,8 @@ private:
     [[nodiscard]] int length(const Beam& beam) const { return beam.row ? layout.columns() : layout.rows(); }
 
     void walk(Beam& beam) {
-        beam.due += beam.cells_per_tick;
         const int end = length(beam);
-        for (; beam.due >= 1.0 && beam.walked < end; beam.due -= 1.0, ++beam.walked) {
+        for (int n = beam.pace.due(beam.cells_per_second); n > 0 && beam.walked < end; --n, ++beam.walked) {
             const int along = beam.reversed ? end - 1 - beam.walked : beam.walked;
             const Cell cell = beam.row ? Cell{along, beam.line} : Cell{beam.line, along};
             cells.play(cell, beam_scene(cell, beam.row));
@@ -140,8 +140,7 @@ private:
         _phase = Phase::wipe;
         const auto all = art_characters();
         _diagonals = group_characters(all, Grouping::diagonals_top_left_to_bottom_right);
-        _wipe_per_tick = per_tick(_config.wipe_diagonals_per_second);
-        _wipe_due = 1.0;
+        _wipe_pace = Pacer{1.0};
     }
 
     [[nodiscard]] bool pending() const override { return _phase != Phase::done || cells.active(); }
@@ -156,8 +155,7 @@ private:
     int _next_release_tick = 0;
     std::vector<Group> _diagonals;
     std::size_t _diagonal = 0;
-    double _wipe_per_tick = 0.0;
-    double _wipe_due = 0.0;
+    Pacer _wipe_pace;
 };
 
 }  // namespace

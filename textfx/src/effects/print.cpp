@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/pace.hpp"
 #include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
@@ -92,15 +93,15 @@ private:
     void start() override {
         const double gone = fade_out_art(_config.exit);
         _typing_from_tick = ticks(gone);
-        _per_tick = per_tick(_config.cells_per_second);
         if (_lines.empty()) _phase = Phase::done;
     }
 
     void update() override {
         if (_phase != Phase::typing || tick_count() < _typing_from_tick) return;
         PrintedLine& line = _lines[_line];
-        _due += _per_tick;
-        for (; _due >= 1.0 && _typed < line.cells.size(); _due -= 1.0) type(*line.cells[_typed++]);
+        for (int n = _pace.due(_config.cells_per_second); n > 0 && _typed < line.cells.size(); --n) {
+            type(*line.cells[_typed++]);
+        }
         if (_typed < line.cells.size()) return;
         if (_line + 1 == _lines.size()) {
             scroll_into_place();
@@ -111,7 +112,7 @@ private:
         return_head(line.cells.back()->home.column, _lines[_line + 1].cells.front()->home.column);
         ++_line;
         _typed = 0;
-        _due = 0.0;
+        _pace = Pacer{};
         _phase = Phase::returning;
     }
 
@@ -176,8 +177,7 @@ private:
     SceneCache _scenes;
     Phase _phase = Phase::typing;
     int _typing_from_tick = 0;
-    double _per_tick = 1.0;
-    double _due = 0.0;
+    Pacer _pace;
     std::size_t _line = 0;
     std::size_t _typed = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/pace.hpp"
 #include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
@@ -39,16 +40,12 @@ private:
         _reveal_from_tick = ticks(gone);
         _order = art_characters();
         random.shuffle(_order);
-        _per_tick = per_tick(_config.share_per_second * static_cast<double>(_order.size()));
     }
 
     void update() override {
         if (tick_count() < _reveal_from_tick) return;
-        _due += _per_tick;
-        while (_due >= 1.0 && _next < _order.size()) {
-            _due -= 1.0;
-            appear(*_order[_next++]);
-        }
+        const double per_second = _config.share_per_second * static_cast<double>(_order.size());
+        for (int n = _pace.due(per_second); n > 0 && _next < _order.size(); --n) appear(*_order[_next++]);
     }
 
     void appear(Character& character) {
@@ -66,8 +63,7 @@ private:
     RandomSequenceConfig _config;
     int _reveal_from_tick = 0;
     std::vector<Character*> _order;
-    double _per_tick = 0.0;
-    double _due = 1.0;  // the first glyph appears at once
+    Pacer _pace{1.0};  // the first glyph appears at once
     std::size_t _next = 0;
     SceneCache _scenes;
 };

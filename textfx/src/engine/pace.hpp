@@ -13,6 +13,11 @@ namespace textfx {
 
 class Pacer {
 public:
+    Pacer() = default;
+    // Starts with `head_start` events already owed (1: the first one comes
+    // with the first tick, however slow the rate).
+    explicit constexpr Pacer(double head_start) : _carried(head_start) {}
+
     // How many events are due this tick at `per_second`, which may change
     // from tick to tick.
     [[nodiscard]] int due(double per_second) {
