@@ -27,7 +27,6 @@ struct BubblesConfig {
     // A bubble's radius is 0.4 cells per glyph (not 0.2), at least 1: rings
     // of 2.5 cells' spacing read as bubbles on the 1080p canvas.
     double radius_per_glyph = 0.4;
-    double rows_above = 10.0;
     // Speeds in cells per second on the 1080p canvas; on larger canvases
     // they, the bubbles and the burst grow with the canvas's reach.
     double bubble_speed = 30.0;
@@ -100,7 +99,10 @@ private:
 
     void release(Bubble& bubble) {
         const Rect& canvas = layout.canvas();
-        const Point from{static_cast<double>(random.integer(canvas.left, canvas.right)), canvas.top - _config.rows_above * _scale};
+        // Each bubble starts just out of sight above the canvas, whatever its
+        // size, so the first comes into view as soon as the art is gone.
+        const double out_of_sight = bubble.radius / ROW_WEIGHT + 1.0;
+        const Point from{static_cast<double>(random.integer(canvas.left, canvas.right)), canvas.top - out_of_sight};
         const Point to{static_cast<double>(random.integer(canvas.left, canvas.right)), static_cast<double>(bubble.pop_row)};
         bubble.centre.start(std::make_shared<const Path>(std::vector<Waypoint>{{to}}, _config.bubble_speed * _scale), from);
         bubble.floating = true;
