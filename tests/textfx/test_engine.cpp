@@ -174,9 +174,7 @@ TEST(Motion, PathTakesLengthOverSpeedAndArrivesExactly) {
     // 12 columns right and 4 rows down: on screen sqrt(144 + 64) = 14.42 cells.
     const auto path = Path::to({12, 4}, 14.4222 * TICKS_PER_SECOND / 10.0, {.easing = Easing::in_out_quad, .layer = 2});
     int completions = 0;
-    stage.on(c, Event::path_complete, path.get(), Callback{[&](Character&) { ++completions; }});
-    stage.on(c, Event::path_complete, path.get(), SetLayer{0});
-    stage.activate_path(c, path);
+    stage.activate_path(c, path, {Callback{[&](Character&) { ++completions; }}, SetLayer{0}});
     EXPECT_EQ(c.layer, 2);
     int ticks_taken = 0;
     while (stage.has_active() && ticks_taken < 100) {
@@ -206,15 +204,14 @@ TEST(Scene, RunsItsFramesThenKeepsTheLastLook) {
     scene->add(U'▓', "00ff00"_hex, 2.0 / TICKS_PER_SECOND).add(OWN_SYMBOL, "eda000"_hex, 1.0 / TICKS_PER_SECOND);
     auto next = std::make_shared<Scene>();
     next->add(U'*', WHITE, 1.0);
-    stage.on(c, Event::scene_complete, scene.get(), ActivateScene{next});
-    stage.activate_scene(c, scene);
+    stage.activate_scene(c, scene, {ActivateScene{next}});
     EXPECT_EQ(c.look.symbol, U'▓');  // shown at once
     stage.tick();
     EXPECT_EQ(c.look.symbol, U'▓');
     stage.tick();
     EXPECT_EQ(c.look.symbol, U'Q');
     EXPECT_EQ(c.look.colour, "eda000"_hex);
-    stage.tick();  // completes, and the hook starts the next scene
+    stage.tick();  // completes, and its completion starts the next scene
     EXPECT_EQ(c.look.symbol, U'*');
 }
 

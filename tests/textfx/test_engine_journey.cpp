@@ -77,7 +77,7 @@ TEST(Timetable, BatchesTakeAtLeastOneAndKeepTheOrder) {
 // under way it never stands still for long (not even one cell short of
 // home), it arrives on the tick the trip's time is up, in its colour and
 // layer, and its arrival runs exactly once.
-TEST(Travel, ArrivesSmoothlyOnTimeInItsColour) {
+TEST(Arrival, ArrivesSmoothlyOnTimeInItsColour) {
     Random random(1);
     const Layout layout("Q", 60, 3);
     Stage stage(layout, random);
@@ -87,11 +87,12 @@ TEST(Travel, ArrivesSmoothlyOnTimeInItsColour) {
     const Cell target{48, 1};
     const double seconds = 2.0;
     int arrivals = 0;
-    stage.on(c, Event::path_complete, nullptr, Callback{[](Character&) { FAIL() << "an earlier hook ran"; }});
     const Colour from = "8A008A"_hex, to = "00D1FF"_hex;
-    travel(stage, c,
-           {Path::to(target, speed_to_cover(c.cell, target, seconds), {.easing = Easing::in_out_quart, .layer = 3}),
-            distance_fade(from, to, 11), 0, [&](Character&) { ++arrivals; }});
+    stage.activate_path(c,
+                        Path::to(target, speed_to_cover(c.cell, target, seconds),
+                                 {.easing = Easing::in_out_quart, .layer = 3}),
+                        {SetLayer{0}, Callback{[&](Character&) { ++arrivals; }}});
+    stage.activate_scene(c, distance_fade(from, to, 11));
     EXPECT_EQ(c.layer, 3);
     EXPECT_EQ(c.look.colour, from);
     int elapsed = 0, longest_still = 0, still = 0;
@@ -116,12 +117,12 @@ TEST(Travel, ArrivesSmoothlyOnTimeInItsColour) {
     EXPECT_EQ(arrivals, 1);
 }
 
-TEST(Travel, TripOfNoLengthTakesOneTickAndAFadeHasBothEnds) {
+TEST(Arrival, TripOfNoLengthTakesOneTickAndAFadeHasBothEnds) {
     Random random(1);
     const Layout layout("Q", 5, 1);
     Stage stage(layout, random);
     Character& c = stage.art(0);
-    travel(stage, c, {Path::to(c.cell, speed_to_cover(c.cell, c.cell, 3.0)), nullptr, 2});
+    stage.activate_path(c, Path::to(c.cell, speed_to_cover(c.cell, c.cell, 3.0)), {SetLayer{2}});
     stage.tick();
     EXPECT_FALSE(stage.has_active());
     EXPECT_EQ(c.layer, 2);
@@ -147,7 +148,7 @@ TEST(RoundTrip, PlansTheWayBackOnceEverythingHasLeftAndRests) {
     RoundTrip acts(
         [&](Character& c) {
             left_at.push_back(now);
-            travel(stage, c, {Path::to({c.home.column, 0}, TICKS_PER_SECOND)});  // two ticks
+            stage.activate_path(c, Path::to({c.home.column, 0}, TICKS_PER_SECOND));  // two ticks
         },
         [&](Character&) { back_at.push_back(now); },
         [&](Timetable& back, int tick) {

@@ -1,4 +1,4 @@
-// Pooled characters handed back from inside their own hooks.
+// Pooled characters handed back from inside their own completions.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace textfx {
 namespace {
 
-TEST(CharacterPool, AHookMayHandItsCharacterBack) {
+TEST(CharacterPool, ACompletionMayHandItsCharacterBack) {
     Random random(1);
     const Layout layout("", 10, 5);
     Stage stage(layout, random);
@@ -19,16 +19,23 @@ TEST(CharacterPool, AHookMayHandItsCharacterBack) {
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(pool.take(), nullptr) << "the pool holds one";
     spark->visible = true;
-    int later_hooks = 0;
-    const auto path = Path::to({3, 0}, 120.0);
-    stage.on(*spark, Event::path_complete, path.get(), Callback{[&](Character& done) { pool.give_back(done); }});
-    stage.on(*spark, Event::path_complete, path.get(), Callback{[&](Character&) { ++later_hooks; }});
-    stage.activate_path(*spark, path);
+    int first_landings = 0, second_landings = 0;
+    stage.activate_path(*spark, Path::to({3, 0}, 120.0), {Callback{[&](Character& done) {
+                                                              ++first_landings;
+                                                              pool.give_back(done);
+                                                          }}});
     for (int i = 0; i < 100 && stage.has_active(); ++i) stage.tick();
     EXPECT_FALSE(stage.has_active());
-    EXPECT_EQ(later_hooks, 0) << "its hooks went back with it";
+    EXPECT_EQ(first_landings, 1);
     EXPECT_FALSE(spark->visible);
-    EXPECT_EQ(pool.take(), spark) << "and it is free again";
+
+    Character* again = pool.take_at({0, 4});
+    ASSERT_EQ(again, spark) << "it is free again";
+    stage.activate_path(*again, Path::to({6, 4}, 120.0), {Callback{[&](Character&) { ++second_landings; }}});
+    for (int i = 0; i < 100 && stage.has_active(); ++i) stage.tick();
+    EXPECT_EQ(first_landings, 1) << "the first user's completion went back with it";
+    EXPECT_EQ(second_landings, 1);
+    EXPECT_EQ(again->cell, (Cell{6, 4}));
 }
 
 }  // namespace

@@ -94,7 +94,6 @@ private:
     void launch() {
         Character& glyph = *_waiting.back();
         _waiting.pop_back();
-        glyph.hooks.clear();  // its exit may still be running
         BitString& string = _strings.emplace_back();
         string.glyph = &glyph;
         string.start = random_cell_outside(layout.canvas(), random);
@@ -149,10 +148,8 @@ private:
         Character& bit = *string.bits[string.released++];
         bit.cell = string.start;
         bit.visible = true;
-        stage.on(bit, Event::path_complete, string.path.get(), Callback{[this, glyph = string.glyph](Character&) {
-                     arrived(*glyph);
-                 }});
-        stage.activate_path(bit, string.path);
+        stage.activate_path(bit, string.path,
+                            {Callback{[this, glyph = string.glyph](Character&) { arrived(*glyph); }}});
     }
 
     void arrived(Character& glyph) {

@@ -94,13 +94,12 @@ private:
 
         double longest = 0.0;
         for (Character* glyph : glyphs) {
-            stage.on(*glyph, Event::path_complete, nullptr, Callback{[this](Character& c) { arrived(c); }});
-            stage.on(*glyph, Event::scene_complete, nullptr, Callback{[this](Character& c) { scene_done(c); }});
             const double seconds = random.real(_config.scatter_seconds_low, _config.scatter_seconds_high);
             longest = std::max(longest, seconds);
             const Cell target = random_cell(canvas, random);
             const double distance = std::max(1.0, screen_distance(glyph->cell, target));
-            stage.activate_path(*glyph, Path::to(target, distance / seconds, {.easing = _config.scatter_easing}));
+            stage.activate_path(*glyph, Path::to(target, distance / seconds, {.easing = _config.scatter_easing}),
+                                arrival());
             stage.activate_scene(*glyph, random.pick(_twinkles));
         }
         _forming_from = ticks(longest);
@@ -158,7 +157,7 @@ private:
         stage.deactivate_scene(glyph);
         glyph.look = {_config.ring_symbol, _config.blackhole};
         stage.activate_path(glyph, Path::to(to_cell(_slots[index]), _config.forming_speed,
-                                            {.easing = _config.forming_easing, .layer = 1}));
+                                            {.easing = _config.forming_easing, .layer = 1}), arrival());
     }
 
     void start_consuming() {
@@ -180,7 +179,8 @@ private:
             const double speed =
                 random.real(_config.consume_speed_low, _config.consume_speed_high) * _consume_scale;
             stage.activate_scene(*star, std::move(fading));
-            stage.activate_path(*star, Path::to(to_cell(_centre), speed, {.easing = _config.consume_easing, .layer = 2}));
+            stage.activate_path(*star, Path::to(to_cell(_centre), speed, {.easing = _config.consume_easing, .layer = 2}),
+                                arrival());
         }
     }
 
@@ -194,12 +194,18 @@ private:
         for (Character* glyph : _ring) {
             const Point out = extrapolate(_centre, to_point(glyph->cell), _config.swell);
             stage.activate_path(*glyph, std::make_shared<const Path>(std::vector<Waypoint>{{out}}, _config.swell_speed,
-                                                                     PathOptions{.easing = _config.collapse_easing, .layer = 1}));
+                                                                     PathOptions{.easing = _config.collapse_easing, .layer = 1}),
+                                arrival());
         }
     }
 
-    // Every path of a glyph ends here; its step counts the paths it finished
-    // in the current phase.
+    // Every path of a glyph ends in arrived() (a looping path never ends).
+    Completion arrival() {
+        return {Callback{[this](Character& c) { arrived(c); }}};
+    }
+
+    // Where a path ended; a glyph's step counts the paths it finished in the
+    // current phase.
     void arrived(Character& glyph) {
         const auto index = static_cast<std::size_t>(glyph.id);
         const bool ring = _is_ring[index];
@@ -216,7 +222,7 @@ private:
         case Phase::collapsing:
             if (_step[index]++ == 0) {
                 stage.activate_path(glyph, Path::to(to_cell(_centre), _config.collapse_speed,
-                                                    {.easing = _config.collapse_easing, .layer = 1}));
+                                                    {.easing = _config.collapse_easing, .layer = 1}), arrival());
             } else if (&glyph == _ring.front()) {
                 pulse(glyph);
             } else {
@@ -226,7 +232,7 @@ private:
         case Phase::exploding:
             if (_step[index]++ == 0) {
                 stage.activate_path(glyph, Path::to(glyph.home, random.real(_config.creep_speed_low, _config.creep_speed_high),
-                                                    {.easing = _config.creep_easing}));
+                                                    {.easing = _config.creep_easing}), arrival());
                 auto cooling = std::make_shared<Scene>();
                 cooling->add_colours(fade(glyph.look.colour, glyph.final_colour, _config.cooling_colours),
                                      _config.cooling_seconds_per_colour);
@@ -248,11 +254,7 @@ private:
             }
         }
         glyph.layer = 3;
-        stage.activate_scene(glyph, std::move(scene));
-    }
-
-    void scene_done(Character& glyph) {
-        if (_phase == Phase::collapsing && &glyph == _ring.front()) explode();
+        stage.activate_scene(glyph, std::move(scene), {Callback{[this](Character&) { explode(); }}});
     }
 
     void explode() {
@@ -270,7 +272,7 @@ private:
             stage.activate_path(glyph, std::make_shared<const Path>(
                                            std::vector<Waypoint>{{near_home}},
                                            random.real(_config.explosion_speed_low, _config.explosion_speed_high),
-                                           PathOptions{.easing = _config.explosion_easing, .layer = 1}));
+                                           PathOptions{.easing = _config.explosion_easing, .layer = 1}), arrival());
         }
         _exploded = true;
     }

@@ -97,7 +97,8 @@ private:
         look->add_gradient(ball, fade(character.final_colour, _ball[id].colour, _config.ball_colours_on_the_way), 0.0);
         look->sync = SceneSync::distance;
         const auto path = Path::to(_above[id], _config.leap_speed, {.easing = _config.leap_easing, .layer = _config.moving_layer});
-        travel(stage, character, {path, std::move(look), _config.moving_layer});
+        stage.activate_path(character, path);
+        stage.activate_scene(character, std::move(look));
     }
 
     void drop(Character& character) {
@@ -106,7 +107,8 @@ private:
         landing->add_colours(fade(_ball[id].colour, character.final_colour, _config.landing_colours),
                              _config.landing_seconds_per_colour);
         const auto path = Path::to(character.home, _config.speed, {.easing = _config.easing, .layer = _config.moving_layer});
-        travel(stage, character, {path, nullptr, 0, [this, landing](Character& c) { stage.activate_scene(c, landing); }});
+        stage.deactivate_scene(character);
+        stage.activate_path(character, path, {SetLayer{0}, ActivateScene{std::move(landing)}});
     }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }

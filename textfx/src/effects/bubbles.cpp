@@ -107,8 +107,7 @@ private:
         bubble.centre.start(std::make_shared<const Path>(std::vector<Waypoint>{{to}}, _config.bubble_speed * _scale), from);
         bubble.floating = true;
         for (Character* glyph : bubble.glyphs) {
-            glyph->hooks.clear();  // the exit's
-            stage.deactivate_scene(*glyph);
+            stage.deactivate_scene(*glyph);  // the exit may still be running
             glyph->visible = true;
             glyph->layer = 1;
             glyph->look = {glyph->symbol, bubble.colour};
@@ -142,13 +141,8 @@ private:
             auto home = Path::to(glyph->home, _config.home_speed * _scale, {.easing = _config.home_easing, .layer = 1});
             auto glow = std::make_shared<Scene>();
             glow->add_colours(fade(_config.pop_colour, glyph->final_colour, _config.pop_colours), _config.pop_seconds_per_colour);
-            stage.on(*glyph, Event::path_complete, burst.get(), ActivatePath{home});
-            stage.on(*glyph, Event::path_complete, home.get(), SetLayer{0});
-            stage.on(*glyph, Event::scene_complete, _sparks.get(), ActivateScene{std::move(glow)});
-            _keep.push_back(burst);
-            _keep.push_back(home);
-            stage.activate_path(*glyph, std::move(burst));
-            stage.activate_scene(*glyph, _sparks);
+            stage.activate_path(*glyph, std::move(burst), {ActivatePath{std::move(home), {SetLayer{0}}}});
+            stage.activate_scene(*glyph, _sparks, {ActivateScene{std::move(glow)}});
         }
     }
 
@@ -168,8 +162,6 @@ private:
     std::size_t _released = 0;
     std::size_t _popped = 0;
     std::shared_ptr<Scene> _sparks;
-    // Paths that hooks name stay alive, so no later path can take their address.
-    std::vector<std::shared_ptr<const Path>> _keep;
 };
 
 }  // namespace

@@ -72,11 +72,10 @@ private:
         auto cooling = std::make_shared<Scene>();
         cooling->add_colours(fade(_config.fire.last(), character.final_colour, _config.cooling_colours),
                              _config.cooling_seconds_per_colour);
-        stage.on(character, Event::scene_complete, _flames.get(), ActivateScene{std::move(cooling)});
-        stage.on(character, Event::scene_complete, _flames.get(), Callback{[this](Character& burnt) {
-                     if (random.chance(_config.smoke_chance)) puff(burnt.home);
-                 }});
-        stage.activate_scene(character, _flames);
+        stage.activate_scene(character, _flames,
+                             {ActivateScene{std::move(cooling)}, Callback{[this](Character& burnt) {
+                                  if (random.chance(_config.smoke_chance)) puff(burnt.home);
+                              }}});
     }
 
     void puff(Cell from) {
@@ -86,10 +85,7 @@ private:
                          layout.canvas().top - 1};
         const auto drift = Path::to(above, _config.smoke_speed, {.layer = _config.smoke_layer});
         stage.activate_scene(*particle, _rising);
-        // Handing the particle back clears its hooks, so that hook comes last.
-        stage.on(*particle, Event::path_complete, drift.get(),
-                 Callback{[this](Character& done) { _smoke.give_back(done); }});
-        stage.activate_path(*particle, drift);
+        stage.activate_path(*particle, drift, {Callback{[this](Character& done) { _smoke.give_back(done); }}});
     }
 
     [[nodiscard]] bool pending() const override { return _next < _order.size(); }

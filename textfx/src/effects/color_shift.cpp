@@ -73,9 +73,8 @@ private:
             auto settle = std::make_shared<Scene>();
             settle->add_colours(fade(last_shown, character.final_colour, _config.final_colours),
                                 _config.final_seconds_per_colour);
-            stage.on(character, Event::scene_complete, cycling.get(), ActivateScene{std::move(settle)});
             character.visible = true;
-            stage.activate_scene(character, cycling);
+            stage.activate_scene(character, cycling, {ActivateScene{std::move(settle)}});
         }
     }
 

@@ -67,9 +67,7 @@ private:
         _reach = reach_factor(layout.canvas());
         _order = art_characters();
         random.shuffle(_order);
-        _step.assign(stage.art_count(), 0);
         for (Character* glyph : _order) {
-            stage.on(*glyph, Event::path_complete, nullptr, Callback{[this](Character& c) { arrived(c); }});
             auto dulling = std::make_shared<Scene>();
             dulling->add_colours(fade(glyph->final_colour, weak(*glyph), _config.dulling_colours),
                                  _config.dulling_seconds_per_colour);
@@ -116,10 +114,9 @@ private:
         crumbling->sync = SceneSync::distance;
         const auto fall = Path::to({glyph.home.column, layout.canvas().bottom}, _config.fall_speed * _reach,
                                    {.easing = _config.fall_easing, .layer = 1});
-        stage.on(glyph, Event::scene_complete, weakening.get(), ActivatePath{fall});
-        stage.on(glyph, Event::scene_complete, weakening.get(), ActivateScene{std::move(crumbling)});
-        _keep.push_back(weakening);
-        stage.activate_scene(glyph, std::move(weakening));
+        stage.activate_scene(glyph, std::move(weakening),
+                             {ActivatePath{fall, {Callback{[this](Character&) { ++_fallen; }}}},
+                              ActivateScene{std::move(crumbling)}});
     }
 
     void vacuum() {
@@ -132,8 +129,10 @@ private:
             const Waypoint arc{top, {middle}};
             const double speed = speed_within(segment_length(to_point(glyph.cell), arc), _config.vacuum_speed,
                                               _config.longest_vacuum_seconds);
-            stage.activate_path(glyph, std::make_shared<const Path>(std::vector<Waypoint>{arc}, speed,
-                                                                    PathOptions{.easing = _config.vacuum_easing, .layer = 1}));
+            stage.activate_path(glyph,
+                                std::make_shared<const Path>(std::vector<Waypoint>{arc}, speed,
+                                                             PathOptions{.easing = _config.vacuum_easing, .layer = 1}),
+                                {Callback{[this](Character&) { ++_sucked_up; }}});
         }
     }
 
@@ -141,30 +140,20 @@ private:
         _phase = Phase::resetting;
         for (Character* glyph : _order) {
             glyph->look = {glyph->symbol, weak(*glyph)};
-            stage.activate_path(*glyph, Path::to(glyph->home, _config.reset_speed * _reach, {.layer = 1}));
+            stage.activate_path(*glyph, Path::to(glyph->home, _config.reset_speed * _reach, {.layer = 1}),
+                                {Callback{[this](Character& c) { landed(c); }}});
         }
         _phase = Phase::done;
     }
 
-    // Paths end here: the fall, the vacuum and the drop home, in that order.
-    void arrived(Character& glyph) {
-        switch (_step[static_cast<std::size_t>(glyph.id)]++) {
-        case 0:
-            ++_fallen;
-            break;
-        case 1:
-            ++_sucked_up;
-            break;
-        default: {
-            glyph.layer = 0;
-            auto flash = std::make_shared<Scene>();
-            flash->add_colours(fade(weak(glyph), _config.flash, _config.flash_up_colours), _config.flash_seconds_per_colour);
-            flash->add_colours(fade(_config.flash, glyph.final_colour, _config.flash_down_colours),
-                               _config.flash_seconds_per_colour);
-            stage.activate_scene(glyph, std::move(flash));
-            break;
-        }
-        }
+    // Home again: a white flash that fades into the final colour.
+    void landed(Character& glyph) {
+        glyph.layer = 0;
+        auto flash = std::make_shared<Scene>();
+        flash->add_colours(fade(weak(glyph), _config.flash, _config.flash_up_colours), _config.flash_seconds_per_colour);
+        flash->add_colours(fade(_config.flash, glyph.final_colour, _config.flash_down_colours),
+                           _config.flash_seconds_per_colour);
+        stage.activate_scene(glyph, std::move(flash));
     }
 
     [[nodiscard]] bool pending() const override { return _phase != Phase::done; }
@@ -178,13 +167,10 @@ private:
     Phase _phase = Phase::falling;
     double _reach = 1.0;
     std::vector<Character*> _order;
-    std::vector<int> _step;  // paths finished, by art index
     std::size_t _next = 0, _fallen = 0, _vacuumed = 0, _sucked_up = 0;
     int _largest_group = 1;
     int _delay_low = _config.delay_low, _delay_high = _config.delay_high;
     int _next_group = 0;
-    // Scenes that hooks name stay alive, so no later scene can take their address.
-    std::vector<std::shared_ptr<const Scene>> _keep;
 };
 
 }  // namespace

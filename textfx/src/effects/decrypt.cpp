@@ -106,18 +106,15 @@ private:
         if (_next == stage.art_count() || !random.chance(_config.typing_chance)) return;
         for (int i = 0; i < _typing_per_tick && _next < stage.art_count(); ++i) {
             Character& character = stage.art(_next++);
-            character.hooks.clear();  // its exit may still be running
             character.visible = true;
-            const auto& scene = random.pick(_typing);
-            stage.on(character, Event::scene_complete, scene.get(), Callback{[this](Character&) { ++_typed; }});
-            stage.activate_scene(character, scene);
+            // Replaces the exit if it is still running.
+            stage.activate_scene(character, random.pick(_typing), {Callback{[this](Character&) { ++_typed; }}});
         }
     }
 
     void decrypt_all() {
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& character = stage.art(i);
-            character.hooks.clear();
             auto slow = std::make_shared<Scene>();
             const int symbols = random.integer(1, _config.slow_scramble_most_symbols);
             const Colour colour = random.pick(std::span<const Colour>(_config.ciphertext));
@@ -129,9 +126,7 @@ private:
             }
             slow->pool = _config.cipher;
             const auto& fast = random.pick(_fast);
-            stage.on(character, Event::scene_complete, fast.get(), ActivateScene{slow});
-            stage.on(character, Event::scene_complete, slow.get(), ActivateScene{_discovered});
-            stage.activate_scene(character, fast);
+            stage.activate_scene(character, fast, {ActivateScene{std::move(slow), {ActivateScene{_discovered}}}});
         }
     }
 

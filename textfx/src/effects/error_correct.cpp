@@ -95,11 +95,9 @@ private:
         for (char32_t block : _config.falling) settle->add(block, _config.correct, _config.seconds_per_frame);
         settle->add_colours(fade(_config.correct, character.final_colour, _config.settle_colours),
                             _config.seconds_per_frame);
-        stage.on(character, Event::scene_complete, _blink.get(), ActivatePath{home});
-        stage.on(character, Event::scene_complete, _blink.get(), ActivateScene{_travel});
-        stage.on(character, Event::path_complete, home.get(), SetLayer{0});
-        stage.on(character, Event::path_complete, home.get(), ActivateScene{std::move(settle)});
-        stage.activate_scene(character, _blink);
+        stage.activate_scene(character, _blink,
+                             {ActivatePath{home, {SetLayer{0}, ActivateScene{std::move(settle)}}},
+                              ActivateScene{_travel}});
     }
 
     [[nodiscard]] bool pending() const override { return _next < _pairs.size(); }

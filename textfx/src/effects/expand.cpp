@@ -59,9 +59,9 @@ private:
     void gather(Character& character) {
         const auto path = Path::to(_centre, speed_to_cover(character.cell, _centre, _config.gather_seconds),
                                    {.easing = _config.gather_easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path, distance_fade(character.final_colour, _config.final_gradient.first(), _config.burst_colours),
-                _config.moving_layer});
+        stage.activate_path(character, path);
+        stage.activate_scene(character, distance_fade(character.final_colour, _config.final_gradient.first(),
+                                                      _config.burst_colours));
     }
 
     void update() override { _acts.update(tick_count(), stage); }
@@ -69,8 +69,9 @@ private:
     void burst(Character& character) {
         const auto path = Path::to(character.home, speed_to_cover(character.cell, character.home, _burst_seconds),
                                    {.easing = _config.easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path, distance_fade(_config.final_gradient.first(), character.final_colour, _config.burst_colours)});
+        stage.activate_path(character, path, {SetLayer{0}});
+        stage.activate_scene(character, distance_fade(_config.final_gradient.first(), character.final_colour,
+                                                      _config.burst_colours));
     }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }

@@ -91,7 +91,6 @@ private:
             shell.bloom->sync = SceneSync::step;
         }
         _next_launch = ticks(fade_out_art({.to = BLACK, .most_delay_seconds = _config.exit_most_delay_seconds}));
-        _step.assign(stage.art_count(), 0);
         _shell_of.assign(stage.art_count(), 0);
         for (std::size_t s = 0; s < _shells.size(); ++s) {
             for (Character* glyph : _shells[s].glyphs) _shell_of[static_cast<std::size_t>(glyph->id)] = s;
@@ -108,50 +107,45 @@ private:
 
     void launch(Shell& shell) {
         for (Character* glyph : shell.glyphs) {
-            glyph->hooks.clear();  // the exit's
-            stage.on(*glyph, Event::path_complete, nullptr, Callback{[this](Character& c) { arrived(c); }});
-            stage.deactivate_scene(*glyph);
+            stage.deactivate_scene(*glyph);  // the exit may still be running
             glyph->cell = shell.launch;
             glyph->visible = true;
             stage.activate_scene(*glyph, shell.flicker);
             const double climb = screen_distance(to_point(shell.launch), shell.burst);
             stage.activate_path(*glyph, std::make_shared<const Path>(std::vector<Waypoint>{{shell.burst}},
                                                                      speed_within(climb, _config.launch_speed, _config.longest_climb_seconds),
-                                                                     PathOptions{.easing = _config.launch_easing, .layer = 2}));
+                                                                     PathOptions{.easing = _config.launch_easing, .layer = 2}),
+                                {Callback{[this](Character& c) { bloom(c); }}});
         }
     }
 
-    void arrived(Character& glyph) {
-        const auto index = static_cast<std::size_t>(glyph.id);
-        const Shell& shell = _shells[_shell_of[index]];
-        switch (_step[index]++) {
-        case 0: {
-            // Out into the flower, then drooping a little further out and down.
-            const Point bloom = random_point_in_circle(shell.burst, _radius, random);
-            const Point beyond = extrapolate(shell.burst, bloom, _config.droop_reach * _scale);
-            const Point droop{beyond.x, beyond.y + _config.droop_rows * _scale};
-            stage.activate_path(glyph, std::make_shared<const Path>(
-                                           std::vector<Waypoint>{{bloom}, {droop, {{beyond.x, bloom.y}}}},
-                                           random.real(_config.bloom_speed_low, _config.bloom_speed_high) * _scale,
-                                           PathOptions{.easing = _config.bloom_easing, .layer = 2}));
-            stage.activate_scene(glyph, shell.bloom);
-            break;
-        }
-        case 1: {
-            // Falls toward the bottom of the canvas and swings up into place.
-            const Point below{to_point(glyph.cell).x, static_cast<double>(layout.canvas().bottom)};
-            stage.activate_path(glyph, std::make_shared<const Path>(std::vector<Waypoint>{{to_point(glyph.home), {below}}},
-                                                                    _config.fall_speed * _scale,
-                                                                    PathOptions{.easing = _config.fall_easing, .layer = 2}));
-            auto cooling = std::make_shared<Scene>();
-            cooling->add_colours(fade(shell.colour, glyph.final_colour, _config.fall_colours), _config.fall_seconds_per_colour);
-            stage.activate_scene(glyph, std::move(cooling));
-            break;
-        }
-        default:
-            glyph.layer = 0;
-            break;
-        }
+    const Shell& shell_of(const Character& glyph) const { return _shells[_shell_of[static_cast<std::size_t>(glyph.id)]]; }
+
+    // Out into the flower, then drooping a little further out and down.
+    void bloom(Character& glyph) {
+        const Shell& shell = shell_of(glyph);
+        const Point flower = random_point_in_circle(shell.burst, _radius, random);
+        const Point beyond = extrapolate(shell.burst, flower, _config.droop_reach * _scale);
+        const Point droop{beyond.x, beyond.y + _config.droop_rows * _scale};
+        stage.activate_path(glyph, std::make_shared<const Path>(
+                                       std::vector<Waypoint>{{flower}, {droop, {{beyond.x, flower.y}}}},
+                                       random.real(_config.bloom_speed_low, _config.bloom_speed_high) * _scale,
+                                       PathOptions{.easing = _config.bloom_easing, .layer = 2}),
+                            {Callback{[this](Character& c) { fall(c); }}});
+        stage.activate_scene(glyph, shell.bloom);
+    }
+
+    // Falls toward the bottom of the canvas and swings up into place.
+    void fall(Character& glyph) {
+        const Shell& shell = shell_of(glyph);
+        const Point below{to_point(glyph.cell).x, static_cast<double>(layout.canvas().bottom)};
+        stage.activate_path(glyph, std::make_shared<const Path>(std::vector<Waypoint>{{to_point(glyph.home), {below}}},
+                                                                _config.fall_speed * _scale,
+                                                                PathOptions{.easing = _config.fall_easing, .layer = 2}),
+                            {SetLayer{0}});
+        auto cooling = std::make_shared<Scene>();
+        cooling->add_colours(fade(shell.colour, glyph.final_colour, _config.fall_colours), _config.fall_seconds_per_colour);
+        stage.activate_scene(glyph, std::move(cooling));
     }
 
     [[nodiscard]] bool pending() const override { return _to_launch > 0; }
@@ -167,7 +161,6 @@ private:
     std::vector<Shell> _shells;
     std::size_t _to_launch = 0;
     int _next_launch = 0;
-    std::vector<int> _step;               // paths finished, by art index
     std::vector<std::size_t> _shell_of;   // by art index
 };
 

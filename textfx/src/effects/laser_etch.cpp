@@ -96,7 +96,6 @@ private:
     }
 
     void etch(Character& character) {
-        character.hooks.clear();  // its exit may still be running
         character.visible = true;
         auto scene = std::make_shared<Scene>();
         scene->add(_config.spark_of_contact, _config.glow, _config.contact_seconds);
@@ -118,10 +117,8 @@ private:
             std::vector<Waypoint>{{target, {control}}}, _config.spark_speed,
             PathOptions{.easing = Easing::out_sine, .layer = _config.spark_layer});
         // A spark that has cooled to dark goes out wherever it is.
-        stage.on(*particle, Event::scene_complete, _spark_scene.get(),
-                 Callback{[this](Character& done) { _sparks.give_back(done); }});
         stage.activate_path(*particle, fall);
-        stage.activate_scene(*particle, _spark_scene);
+        stage.activate_scene(*particle, _spark_scene, {Callback{[this](Character& done) { _sparks.give_back(done); }}});
     }
 
     // The beam runs from the etch point up and to the right to the top of

@@ -260,7 +260,6 @@ private:
     }
 
     void reveal(Character& character) {
-        character.hooks.clear();
         character.visible = true;
         character.cell = character.home;
         auto scene = std::make_shared<Scene>();

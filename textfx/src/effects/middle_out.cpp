@@ -57,6 +57,23 @@ private:
                                                               : Cell{centre.column, character.home.row};
     }
 
+    // One glyph's move: its path, the look that follows it (or none), and
+    // whether it ends at home, back on the art's layer.
+    struct Leg {
+        std::shared_ptr<const Path> path;
+        std::shared_ptr<const Scene> scene;
+        bool home = false;
+    };
+
+    void go(Character& character, const Leg& leg) {
+        stage.activate_path(character, leg.path, leg.home ? Completion{SetLayer{0}} : Completion{});
+        if (leg.scene) {
+            stage.activate_scene(character, leg.scene);
+        } else {
+            stage.deactivate_scene(character);
+        }
+    }
+
     // Moves every glyph to `target(glyph)` in one common time, each after a
     // delay of up to `most_delay_seconds`.
     void move_all(const std::function<Cell(const Character&)>& target, Easing easing, bool to_white, bool to_final,
@@ -73,13 +90,13 @@ private:
             std::shared_ptr<const Scene> scene;
             if (to_white) scene = distance_fade(character->final_colour, _config.start_colour, _config.colours);
             if (to_final) scene = distance_fade(_config.start_colour, character->final_colour, _config.colours);
-            const Trip trip{path, scene, to_final ? 0 : _config.moving_layer};
+            const Leg leg{path, scene, to_final};
             const int delay = ticks_or_none(random.real(0.0, most_delay_seconds));
             if (delay == 0) {
-                travel(stage, *character, trip);
+                go(*character, leg);
             } else {
                 _delayed.resize(stage.art_count());
-                _delayed[static_cast<std::size_t>(character->id)] = trip;
+                _delayed[static_cast<std::size_t>(character->id)] = leg;
                 _timetable.add(tick_count() + delay, *character);
             }
         }
@@ -92,7 +109,7 @@ private:
 
     void update() override {
         for (Character* character : _timetable.due(tick_count())) {
-            travel(stage, *character, _delayed[static_cast<std::size_t>(character->id)]);
+            go(*character, _delayed[static_cast<std::size_t>(character->id)]);
         }
         if (stage.has_active() || !_timetable.done()) return;
         const Cell centre = layout.canvas().centre();
@@ -127,7 +144,7 @@ private:
     Phase _phase = Phase::folding;
     int _stretch_tick = 0;
     Timetable _timetable;
-    std::vector<Trip> _delayed;  // by character id, while waiting to fold
+    std::vector<Leg> _delayed;  // by character id, while waiting to fold
 };
 
 }  // namespace

@@ -91,14 +91,12 @@ private:
             for (std::size_t n = 0; n < _per_volley && !magazine.empty(); ++n) {
                 Character& glyph = *magazine.back();
                 magazine.pop_back();
-                glyph.hooks.clear();  // the exit's
-                stage.deactivate_scene(glyph);
+                stage.deactivate_scene(glyph);  // the exit may still be running
                 glyph.cell = _launchers[i]->cell;
                 glyph.visible = true;
                 glyph.look = {glyph.symbol, glyph.final_colour};
                 auto flight = Path::to(glyph.home, _config.glyph_speed, {.easing = _config.glyph_easing, .layer = 1});
-                stage.on(glyph, Event::path_complete, flight.get(), SetLayer{0});
-                stage.activate_path(glyph, std::move(flight));
+                stage.activate_path(glyph, std::move(flight), {SetLayer{0}});
             }
         }
     }

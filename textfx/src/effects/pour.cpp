@@ -86,15 +86,15 @@ private:
         const Cell source = source_cell(character);
         const auto path = Path::to(source, random.real(_config.slowest, _config.fastest),
                                    {.easing = _config.rise_easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path, distance_fade(character.final_colour, _config.start_colour, _config.colours),
-                _config.moving_layer});
+        stage.activate_path(character, path);
+        stage.activate_scene(character, distance_fade(character.final_colour, _config.start_colour, _config.colours));
     }
 
     void fall(Character& character) {
         const auto path = Path::to(character.home, random.real(_config.slowest, _config.fastest),
                                    {.easing = _config.easing, .layer = _config.moving_layer});
-        travel(stage, character, {path, distance_fade(_config.start_colour, character.final_colour, _config.colours)});
+        stage.activate_path(character, path, {SetLayer{0}});
+        stage.activate_scene(character, distance_fade(_config.start_colour, character.final_colour, _config.colours));
     }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }

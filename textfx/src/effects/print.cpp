@@ -123,15 +123,12 @@ private:
             s.add_gradient(_config.typing_symbols, fade(_config.typing_colour, character.final_colour, _config.typing_colours),
                            _config.typing_seconds_per_colour);
         });
-        character.hooks.clear();
         character.cell = {character.home.column, bottom()};
         _lines[_line].row = bottom();
         character.visible = true;
         // Blank cells flash their blocks and leave nothing behind.
-        if (static_cast<std::size_t>(character.id) >= stage.art_count()) {
-            stage.on(character, Event::scene_complete, scene.get(), SetVisible{false});
-        }
-        stage.activate_scene(character, scene);
+        const bool blank = static_cast<std::size_t>(character.id) >= stage.art_count();
+        stage.activate_scene(character, scene, blank ? Completion{SetVisible{false}} : Completion{});
     }
 
     void line_feed() {
@@ -146,16 +143,14 @@ private:
     }
 
     void return_head(int from_column, int to_column) {
-        _head->hooks.clear();
         _head->cell = {from_column, bottom()};
         _head->visible = true;
         const auto path = Path::to({to_column, bottom()}, _config.head_return_speed,
                                    {.easing = _config.head_easing, .layer = 1});
-        stage.on(*_head, Event::path_complete, path.get(), Callback{[this](Character& head) {
-                     head.visible = false;
-                     _phase = Phase::typing;
-                 }});
-        stage.activate_path(*_head, path);
+        stage.activate_path(*_head, path, {Callback{[this](Character& head) {
+                                head.visible = false;
+                                _phase = Phase::typing;
+                            }}});
     }
 
     void scroll_into_place() {

@@ -70,8 +70,7 @@ private:
     void line_up_drops() {
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& character = stage.art(i);
-            stage.deactivate_scene(character);
-            character.hooks.clear();
+            stage.deactivate_scene(character);  // the exit may still be running
             character.cell = {character.home.column, layout.canvas().top};
             character.look = {random.pick(std::span<const char32_t>(_config.drops)),
                               random.pick(std::span<const Colour>(_config.drop_colours))};
@@ -106,9 +105,7 @@ private:
                              _config.landing_seconds_per_colour);
         const auto fall = Path::to(character.home, random.real(_config.slowest, _config.fastest),
                                    {.easing = _config.fall_easing, .layer = 1});
-        stage.on(character, Event::path_complete, fall.get(), SetLayer{0});
-        stage.on(character, Event::path_complete, fall.get(), ActivateScene{std::move(landing)});
-        stage.activate_path(character, fall);
+        stage.activate_path(character, fall, {SetLayer{0}, ActivateScene{std::move(landing)}});
     }
 
     [[nodiscard]] bool pending() const override { return _phase != Phase::done; }

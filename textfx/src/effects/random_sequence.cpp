@@ -53,7 +53,6 @@ private:
             s.add_colours(fade(_config.background, character.final_colour, _config.fade_colours),
                           _config.seconds_per_colour);
         });
-        character.hooks.clear();
         character.visible = true;
         stage.activate_scene(character, scene);
     }

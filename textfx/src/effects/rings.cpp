@@ -133,9 +133,7 @@ private:
         for (Character* glyph : _extras) {
             const auto away = Path::to(random_cell_outside(layout.canvas(), random), _config.extras_speed,
                                        {.easing = _config.extras_easing, .layer = 1});
-            stage.on(*glyph, Event::path_complete, away.get(), SetVisible{false});
-            _keep.push_back(away);
-            stage.activate_path(*glyph, away);
+            stage.activate_path(*glyph, away, {SetVisible{false}});
         }
     }
 
@@ -158,10 +156,7 @@ private:
             auto wander = std::make_shared<const Path>(std::move(cloud), _config.cloud_speed, PathOptions{.layer = 1, .loop = true});
             auto out = std::make_shared<const Path>(std::vector<Waypoint>{somewhere()}, _config.disperse_speed,
                                                     PathOptions{.easing = _config.disperse_easing, .layer = 1});
-            glyph.hooks.clear();
-            stage.on(glyph, Event::path_complete, out.get(), ActivatePath{wander});
-            _keep.push_back(out);
-            stage.activate_path(glyph, std::move(out));
+            stage.activate_path(glyph, std::move(out), {ActivatePath{std::move(wander)}});
             if (from_rings) {
                 auto colour = std::make_shared<Scene>();
                 colour->add_colours(fade(ring.colour, glyph.final_colour, _config.disperse_colours),
@@ -181,10 +176,7 @@ private:
             Ring& ring = _rings[static_cast<std::size_t>(seat.ring)];
             auto regroup = std::make_shared<const Path>(std::vector<Waypoint>{{ring.points[seat.point]}},
                                                         _config.regroup_speed, PathOptions{.layer = 1});
-            glyph.hooks.clear();
-            stage.on(glyph, Event::path_complete, regroup.get(), ActivatePath{round_from(ring, seat.point)});
-            _keep.push_back(regroup);
-            stage.activate_path(glyph, std::move(regroup));
+            stage.activate_path(glyph, std::move(regroup), {ActivatePath{round_from(ring, seat.point)}});
             auto colour = std::make_shared<Scene>();
             colour->add_colours(fade(glyph.look.colour, ring.colour, _config.spin_colours), _config.spin_seconds_per_colour);
             stage.activate_scene(glyph, std::move(colour));
@@ -225,12 +217,9 @@ private:
         _phase = Phase::done;
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& glyph = stage.art(i);
-            glyph.hooks.clear();
             glyph.visible = true;
-            auto home = Path::to(glyph.home, _config.home_speed, {.easing = _config.home_easing, .layer = 1});
-            stage.on(glyph, Event::path_complete, home.get(), SetLayer{0});
-            _keep.push_back(home);
-            stage.activate_path(glyph, std::move(home));
+            stage.activate_path(glyph, Path::to(glyph.home, _config.home_speed, {.easing = _config.home_easing, .layer = 1}),
+                                {SetLayer{0}});
             auto colour = std::make_shared<Scene>();
             colour->add_colours(fade(glyph.look.colour, glyph.final_colour, _config.home_colours), 0.1);
             colour->sync = SceneSync::distance;
@@ -254,8 +243,6 @@ private:
     std::vector<Ring> _rings;
     std::vector<Seat> _seats;  // by art index
     std::vector<Character*> _extras;
-    // Paths that hooks name stay alive, so no later path can take their address.
-    std::vector<std::shared_ptr<const Path>> _keep;
 };
 
 }  // namespace

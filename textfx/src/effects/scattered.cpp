@@ -43,16 +43,15 @@ private:
         const Cell spot = random_cell(layout.canvas(), random);
         const auto path = Path::to(spot, speed_to_cover(character.cell, spot, _config.scatter_seconds),
                                    {.easing = _config.scatter_easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path, distance_fade(character.final_colour, _config.final_gradient.first(), _config.colours),
-                _config.moving_layer});
+        stage.activate_path(character, path);
+        stage.activate_scene(character, distance_fade(character.final_colour, _config.final_gradient.first(), _config.colours));
     }
 
     void gather(Character& character) {
         const auto path =
             Path::to(character.home, _config.speed, {.easing = _config.easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path, distance_fade(_config.final_gradient.first(), character.final_colour, _config.colours)});
+        stage.activate_path(character, path, {SetLayer{0}});
+        stage.activate_scene(character, distance_fade(_config.final_gradient.first(), character.final_colour, _config.colours));
     }
 
     void update() override { _acts.update(tick_count(), stage); }

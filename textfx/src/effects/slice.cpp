@@ -110,13 +110,13 @@ private:
     }
 
     void leave(Character& c) {
-        travel(stage, c, {_away[static_cast<std::size_t>(c.id)].path, nullptr, _config.moving_layer});
+        stage.activate_path(c, _away[static_cast<std::size_t>(c.id)].path);
     }
 
     void come_back(Character& c) {
         const auto path = Path::to(c.home, _away[static_cast<std::size_t>(c.id)].speed,
                                    {.easing = _config.easing, .layer = _config.moving_layer});
-        travel(stage, c, {path});
+        stage.activate_path(c, path, {SetLayer{0}});
     }
 
     void update() override { _acts.update(tick_count(), stage); }

@@ -101,15 +101,14 @@ private:
         const auto path =
             Path::to(entry, random.real(_config.leave_slowest, _config.leave_fastest),
                      {.easing = _config.leave_easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path, distance_fade(character.final_colour, _config.final_gradient.first(), _config.colours),
-                _config.moving_layer});
+        stage.activate_path(character, path);
+        stage.activate_scene(character, distance_fade(character.final_colour, _config.final_gradient.first(), _config.colours));
     }
 
     void arrive(Character& character) {
         const auto path = Path::to(character.home, _config.speed, {.easing = _config.easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path, distance_fade(_config.final_gradient.first(), character.final_colour, _config.colours)});
+        stage.activate_path(character, path, {SetLayer{0}});
+        stage.activate_scene(character, distance_fade(_config.final_gradient.first(), character.final_colour, _config.colours));
     }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }

@@ -99,11 +99,10 @@ private:
     void draw_in(Character& character) {
         const auto path = Path::to(_nozzle, random.real(_config.draw_in_slowest, _config.draw_in_fastest),
                                    {.easing = _config.draw_in_easing, .layer = _config.moving_layer});
-        travel(stage, character,
-               {path,
-                distance_fade(character.final_colour, _spray_colour[static_cast<std::size_t>(character.id)],
-                              _config.draw_in_colours),
-                _config.moving_layer});
+        stage.activate_path(character, path);
+        stage.activate_scene(character, distance_fade(character.final_colour,
+                                                      _spray_colour[static_cast<std::size_t>(character.id)],
+                                                      _config.draw_in_colours));
     }
 
     void spray(Character& character) {
@@ -114,7 +113,8 @@ private:
         settle->add_colours(fade(_spray_colour[static_cast<std::size_t>(character.id)], character.final_colour,
                                  _config.settle_colours),
                             _config.settle_seconds_per_colour);
-        travel(stage, character, {path, std::move(settle)});
+        stage.activate_path(character, path, {SetLayer{0}});
+        stage.activate_scene(character, std::move(settle));
     }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }

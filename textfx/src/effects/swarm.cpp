@@ -152,10 +152,7 @@ private:
     void launch(Flock& flock) {
         const Cell spawn = to_cell(flock.areas.front());
         for (Character* glyph : flock.members) {
-            // The exit's hooks go; from here on every path ends in arrived().
-            glyph->hooks.clear();
-            stage.on(*glyph, Event::path_complete, nullptr, Callback{[this](Character& c) { arrived(c); }});
-            stage.deactivate_scene(*glyph);
+            stage.deactivate_scene(*glyph);  // the exit may still be running
             glyph->cell = spawn;
             glyph->visible = true;
             glyph->look = {glyph->symbol, _config.base};
@@ -174,13 +171,20 @@ private:
         bug.area = area;
         bug.wandering = false;
         if (area >= static_cast<int>(flock.areas.size())) {
-            stage.activate_path(glyph, Path::to(glyph.home, _land_speed, {.easing = _config.land_easing, .layer = 1}));
+            stage.activate_path(glyph, Path::to(glyph.home, _land_speed, {.easing = _config.land_easing, .layer = 1}),
+                                arrival());
             stage.activate_scene(glyph, _diving);
             return;
         }
         stage.activate_path(glyph, Path::to(spot_in(flock.areas[static_cast<std::size_t>(area)]), _fly_speed,
-                                            {.easing = _config.fly_easing, .layer = 1}));
+                                            {.easing = _config.fly_easing, .layer = 1}),
+                            arrival());
         stage.activate_scene(glyph, _darting);
+    }
+
+    // Every flight of a bug ends in arrived().
+    Completion arrival() {
+        return {Callback{[this](Character& c) { arrived(c); }}};
     }
 
     void arrived(Character& glyph) {
@@ -200,8 +204,10 @@ private:
             std::vector<Waypoint> wander;
             const Point area = flock.areas[static_cast<std::size_t>(bug.area)];
             for (int i = 0; i < _config.wander_points; ++i) wander.push_back({to_point(spot_in(area))});
-            stage.activate_path(glyph, std::make_shared<const Path>(std::move(wander), _wander_speed,
-                                                                    PathOptions{.easing = _config.wander_easing, .layer = 1}));
+            stage.activate_path(glyph,
+                                std::make_shared<const Path>(std::move(wander), _wander_speed,
+                                                             PathOptions{.easing = _config.wander_easing, .layer = 1}),
+                                arrival());
             return;
         }
         const int next = bug.area + 1;

@@ -156,11 +156,9 @@ private:
                            _config.boil_seconds_per_frame);
             }
             scene->add(OWN_SYMBOL, glyph->final_colour, _config.boil_seconds_per_frame);
-            glyph->hooks.clear();
             glyph->visible = true;
             ++box.boiling;
-            stage.on(*glyph, Event::scene_complete, scene.get(), Callback{[&box](Character&) { --box.boiling; }});
-            stage.activate_scene(*glyph, std::move(scene));
+            stage.activate_scene(*glyph, std::move(scene), {Callback{[&box](Character&) { --box.boiling; }}});
         }
     }
 

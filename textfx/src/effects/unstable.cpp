@@ -59,7 +59,6 @@ private:
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& glyph = stage.art(i);
             glyph.cell = cells[i];
-            stage.on(glyph, Event::path_complete, nullptr, Callback{[this](Character&) { ++_landed; }});
             auto heating = std::make_shared<Scene>();
             heating->add_colours(fade(glyph.final_colour, _config.unstable, _config.heating_colours),
                                  _config.heating_seconds_per_colour);
@@ -119,7 +118,8 @@ private:
             const Cell edge = random_cell_on_border(layout.canvas(), random);
             const double speed = speed_within(screen_distance(glyph.cell, edge), _config.explosion_speed,
                                               _config.longest_flight_seconds);
-            stage.activate_path(glyph, Path::to(edge, speed, {.easing = _config.explosion_easing, .layer = 1}));
+            stage.activate_path(glyph, Path::to(edge, speed, {.easing = _config.explosion_easing, .layer = 1}),
+                                {Callback{[this](Character&) { ++_landed; }}});
         }
     }
 
@@ -127,12 +127,10 @@ private:
         _phase = Phase::done;
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& glyph = stage.art(i);
-            glyph.hooks.clear();
             const double speed = speed_within(screen_distance(glyph.cell, glyph.home), _config.reassembly_speed,
                                               _config.longest_flight_seconds);
             auto home = Path::to(glyph.home, speed, {.easing = _config.reassembly_easing, .layer = 1});
-            stage.on(glyph, Event::path_complete, home.get(), SetLayer{0});
-            stage.activate_path(glyph, std::move(home));
+            stage.activate_path(glyph, std::move(home), {SetLayer{0}});
             auto cooling = std::make_shared<Scene>();
             cooling->add_colours(fade(glyph.look.colour, glyph.final_colour, _config.cooling_colours),
                                  _config.cooling_seconds_per_colour);

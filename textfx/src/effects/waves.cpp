@@ -60,8 +60,7 @@ private:
             scene.add_colours(fade(_config.wave_gradient.last(), character.final_colour, _config.final_colours),
                               _config.final_seconds_per_colour);
         });
-        stage.on(character, Event::scene_complete, _wave.get(), ActivateScene{settle});
-        stage.activate_scene(character, _wave);
+        stage.activate_scene(character, _wave, {ActivateScene{settle}});
     }
 
     [[nodiscard]] bool pending() const override { return _next < _groups.size(); }

@@ -72,8 +72,7 @@ private:
             s.add_colours(fade(character.final_colour, _config.background, _config.exit_colours),
                           _config.exit_seconds_per_colour);
         });
-        stage.on(character, Event::scene_complete, scene.get(), SetVisible{false});
-        stage.activate_scene(character, scene);
+        stage.activate_scene(character, scene, {SetVisible{false}});
     }
 
     void bloom(Character& character) {
@@ -81,7 +80,6 @@ private:
             s.add_colours(fade(_config.final_gradient.first(), character.final_colour, _config.bloom_colours),
                           _config.bloom_seconds_per_colour);
         });
-        character.hooks.clear();
         character.visible = true;
         stage.activate_scene(character, scene);
     }

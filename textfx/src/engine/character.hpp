@@ -6,8 +6,10 @@
 // visible and ticked while active, that is while it has a path or a scene
 // in progress; the two are independent.
 
+#include <concepts>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -19,48 +21,40 @@
 namespace textfx {
 
 class Character;
+struct Action;
 
-enum class Event {
-    path_activated,
-    segment_entered,
-    segment_exited,
-    path_holding,
-    path_complete,
-    scene_activated,
-    scene_complete,
-};
+// What happens when one activation of a path or scene completes: the actions
+// run once, in order. A completion belongs to that activation alone: when the
+// character's path (or scene) is replaced or stopped first, it is dropped, so
+// it can never fire for anything else.
+using Completion = std::vector<Action>;
 
-// What a hook does when its event fires.
 struct ActivatePath {
     std::shared_ptr<const Path> path;
+    Completion then = {};
 };
-struct DeactivatePath {};
 struct ActivateScene {
     std::shared_ptr<const Scene> scene;
+    Completion then = {};
 };
-struct DeactivateScene {};
 struct SetLayer {
     int layer = 0;
-};
-struct SetCell {
-    Cell cell;
 };
 struct SetVisible {
     bool visible = true;
 };
-// Back to the character's own symbol in its final colour.
-struct ResetAppearance {};
 struct Callback {
     std::function<void(Character&)> function;
 };
-using Action = std::variant<ActivatePath, DeactivatePath, ActivateScene, DeactivateScene, SetLayer, SetCell,
-                            SetVisible, ResetAppearance, Callback>;
 
-struct Hook {
-    Event event;
-    // The path or scene whose event this is, or null for any.
-    const void* source = nullptr;
-    Action action;
+struct Action {
+    using Kind = std::variant<ActivatePath, ActivateScene, SetLayer, SetVisible, Callback>;
+
+    template <class T>
+        requires(!std::same_as<std::remove_cvref_t<T>, Action> && std::constructible_from<Kind, T &&>)
+    Action(T&& kind) : kind(std::forward<T>(kind)) {}  // NOLINT: any action kind is an action
+
+    Kind kind;
 };
 
 struct Appearance {
@@ -84,11 +78,12 @@ public:
     Colour final_colour = WHITE;  // the colour it ends in, for art characters
     Motion motion;
     Animation animation;
-    std::vector<Hook> hooks;
 
 private:
     friend class Stage;
     bool _queued = false;  // in the stage's active list
+    Completion _path_done;   // for the path now active
+    Completion _scene_done;  // for the scene now active
 };
 
 }  // namespace textfx

@@ -86,8 +86,7 @@ double Effect::fade_out_art(const ArtFadeOut& fade) {
         }
         scene->pool = fade.symbols;
         longest = std::max(longest, scene->total_ticks());
-        stage.on(character, Event::scene_complete, scene.get(), SetVisible{false});
-        stage.activate_scene(character, std::move(scene));
+        stage.activate_scene(character, std::move(scene), {SetVisible{false}});
     }
     return seconds(longest);
 }

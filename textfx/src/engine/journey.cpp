@@ -21,16 +21,6 @@ double speed_to_cover(Cell from, Cell to, double seconds) {
     return std::max(LEAST_SPEED, screen_distance(from, to) / std::max(seconds, 1e-3));
 }
 
-void travel(Stage& stage, Character& character, Trip trip) {
-    character.hooks.clear();
-    const Path* path = trip.path.get();
-    stage.on(character, Event::path_complete, path, SetLayer{trip.arrival_layer});
-    if (trip.on_arrival) stage.on(character, Event::path_complete, path, Callback{std::move(trip.on_arrival)});
-    stage.deactivate_scene(character);
-    stage.activate_path(character, std::move(trip.path));
-    if (trip.scene) stage.activate_scene(character, std::move(trip.scene));
-}
-
 void Timetable::add(int tick, Character& character) {
     if (!_entries.empty() && tick < _entries.back().tick) _sorted = false;
     _entries.push_back({tick, &character});

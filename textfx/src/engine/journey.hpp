@@ -1,9 +1,8 @@
 #pragma once
 
-// Journeys of characters: trips along a path with a look that follows the
-// distance covered, and a timetable that lets characters go at planned
-// ticks. Effects that take the art apart and bring it home again are built
-// from these.
+// Journeys of characters: a look that follows the distance covered along a
+// path, and a timetable that lets characters go at planned ticks. Effects
+// that take the art apart and bring it home again are built from these.
 
 #include <cstddef>
 #include <functional>
@@ -26,19 +25,6 @@ class Stage;
 // cells in `seconds`. A trip of no length gets a small positive speed, so it
 // still makes a path (of one tick).
 [[nodiscard]] double speed_to_cover(Cell from, Cell to, double seconds);
-
-struct Trip {
-    std::shared_ptr<const Path> path;
-    // Starts together with the path; may be synced to it.
-    std::shared_ptr<const Scene> scene = nullptr;
-    // The layer the character takes when the path completes.
-    int arrival_layer = 0;
-    std::function<void(Character&)> on_arrival = nullptr;
-};
-
-// Starts the trip from the character's cell. A trip replaces whatever the
-// character was set to do on earlier events: those paths and scenes are over.
-void travel(Stage& stage, Character& character, Trip trip);
 
 // Characters waiting for the tick planned for them.
 class Timetable {

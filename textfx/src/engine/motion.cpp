@@ -64,7 +64,6 @@ void Motion::start(std::shared_ptr<const Path> path, Point from) {
     _elapsed = 0;
     _duration = std::max(1, static_cast<int>(std::lround(_total_length / _path->speed_per_tick())));
     _hold_left = ticks_or_none(_path->options().hold_seconds);
-    _segment = 0;
     _holding = false;
 }
 
@@ -78,19 +77,11 @@ MotionStep Motion::tick() {
     ++_elapsed;
     const double progress = std::min(1.0, static_cast<double>(_elapsed) / _duration);
     _travelled = _path->options().easing(progress) * _total_length;
-    int segment = _segment;
-    _position = progress >= 1.0 ? _path->waypoints().back().target : point_at(_travelled, segment);
-    if (progress >= 1.0) segment = static_cast<int>(_path->waypoints().size()) - 1;
+    _position = progress >= 1.0 ? _path->waypoints().back().target : point_at(_travelled);
     step.moved = true;
-    if (segment != _segment) {
-        step.segment_exited = _segment;
-        step.segment_entered = segment;
-        _segment = segment;
-    }
     if (progress >= 1.0) {
         if (_hold_left > 0) {
             _holding = true;
-            step.began_holding = true;
         } else {
             step.completed = true;
         }
@@ -98,17 +89,15 @@ MotionStep Motion::tick() {
     return step;
 }
 
-Point Motion::point_at(double distance, int& segment) const {
+Point Motion::point_at(double distance) const {
     const auto& waypoints = _path->waypoints();
     if (distance <= _first_length || waypoints.size() == 1) {
-        segment = 0;
         const double t = _first_length > 0.0 ? distance / _first_length : 1.0;
         return segment_point(_origin, waypoints.front(), t);
     }
     const double along = distance - _first_length;
     std::size_t index = 1;
     while (index + 1 < waypoints.size() && along > _path->segment_start(index) + _path->segment_length(index)) ++index;
-    segment = static_cast<int>(index);
     const double length = _path->segment_length(index);
     const double t = length > 0.0 ? (along - _path->segment_start(index)) / length : 1.0;
     return segment_point(waypoints[index - 1].target, waypoints[index], t);

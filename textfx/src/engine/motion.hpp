@@ -30,10 +30,9 @@ struct PathOptions {
     // How long the character rests on the last waypoint before the path
     // completes.
     double hold_seconds = 0.0;
-    // Start over from the first waypoint after every completion.
+    // Start over from the first waypoint at the end of every lap: a looping
+    // path runs until it is replaced or stopped and never completes.
     bool loop = false;
-    // A tag for the effect's own bookkeeping.
-    int id = 0;
 };
 
 class Path {
@@ -72,9 +71,6 @@ private:
 // What happened during one tick of a motion.
 struct MotionStep {
     bool moved = false;
-    int segment_exited = -1;   // waypoint index of the segment left this tick
-    int segment_entered = -1;  // waypoint index of the segment entered this tick
-    bool began_holding = false;
     bool completed = false;
 };
 
@@ -94,7 +90,7 @@ public:
     [[nodiscard]] double step_fraction() const;
 
 private:
-    [[nodiscard]] Point point_at(double distance, int& segment) const;
+    [[nodiscard]] Point point_at(double distance) const;
 
     std::shared_ptr<const Path> _path;
     Point _origin;
@@ -105,7 +101,6 @@ private:
     int _elapsed = 0;
     int _duration = 1;
     int _hold_left = 0;
-    int _segment = 0;
     bool _holding = false;
 };
 

@@ -54,7 +54,6 @@ public:
     SceneSync sync = SceneSync::none;
     // What RANDOM_SYMBOL frames draw from.
     std::vector<char32_t> pool;
-    int id = 0;
 
 private:
     std::vector<SceneFrame> _frames;

@@ -1,6 +1,7 @@
 #include "engine/stage.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace textfx {
 
@@ -32,30 +33,31 @@ void Stage::enqueue(Character& character) {
     }
 }
 
-void Stage::activate_path(Character& character, std::shared_ptr<const Path> path) {
-    const Path* source = path.get();
+void Stage::activate_path(Character& character, std::shared_ptr<const Path> path, Completion then) {
+    if (const auto& layer = path->options().layer) character.layer = *layer;
     character.motion.start(std::move(path), to_point(character.cell));
-    if (const auto& layer = source->options().layer) character.layer = *layer;
+    character._path_done = std::move(then);
     enqueue(character);
-    fire(character, Event::path_activated, source);
 }
 
-void Stage::deactivate_path(Character& character) { character.motion.stop(); }
+void Stage::deactivate_path(Character& character) {
+    character.motion.stop();
+    character._path_done.clear();
+}
 
-void Stage::activate_scene(Character& character, std::shared_ptr<const Scene> scene) {
-    const Scene* source = scene.get();
+void Stage::activate_scene(Character& character, std::shared_ptr<const Scene> scene, Completion then) {
     character.animation.start(std::move(scene));
+    character._scene_done.clear();
     if (character.animation.active()) {
+        character._scene_done = std::move(then);
         show_frame(character, *character.animation.scene(), 0);
         enqueue(character);
     }
-    fire(character, Event::scene_activated, source);
 }
 
-void Stage::deactivate_scene(Character& character) { character.animation.stop(); }
-
-void Stage::on(Character& character, Event event, const void* source, Action action) {
-    character.hooks.push_back({event, source, std::move(action)});
+void Stage::deactivate_scene(Character& character) {
+    character.animation.stop();
+    character._scene_done.clear();
 }
 
 void Stage::show_frame(Character& character, const Scene& scene, std::size_t index) {
@@ -63,33 +65,33 @@ void Stage::show_frame(Character& character, const Scene& scene, std::size_t ind
 }
 
 void Stage::tick() {
-    // Characters activated by hooks during this tick start moving next tick.
+    // Characters activated by completions during this tick start moving next tick.
     const std::size_t count = _active.size();
     for (std::size_t i = 0; i < count; ++i) {
         Character& character = *_active[i];
         if (character.motion.active()) {
-            const Path* path = character.motion.path().get();
             const MotionStep step = character.motion.tick();
             if (step.moved) character.cell = to_cell(character.motion.position());
-            if (step.segment_exited >= 0) fire(character, Event::segment_exited, path);
-            if (step.segment_entered >= 0) fire(character, Event::segment_entered, path);
-            if (step.began_holding) fire(character, Event::path_holding, path);
             if (step.completed) {
-                // Keep the path alive while its hooks run; a hook may start
-                // another path, which then replaces the loop.
-                const auto finished = character.motion.path();
-                character.motion.stop();
-                fire(character, Event::path_complete, path);
-                if (finished->options().loop && !character.motion.active()) activate_path(character, finished);
+                std::shared_ptr<const Path> finished = character.motion.path();
+                if (finished->options().loop) {
+                    activate_path(character, std::move(finished), std::exchange(character._path_done, {}));
+                } else {
+                    // Taken before it runs: it may start another path.
+                    Completion then = std::exchange(character._path_done, {});
+                    character.motion.stop();
+                    run(character, std::move(then));
+                }
             }
         }
         if (character.animation.active()) {
+            // Kept alive here: a scene that completes lets go of it.
             const auto scene = character.animation.scene();
             const double fraction = scene->sync == SceneSync::step ? character.motion.step_fraction()
-                                                                   : character.motion.distance_fraction();
+                                                                  : character.motion.distance_fraction();
             const AnimationStep step = character.animation.tick(fraction, character.motion.active());
             if (step.frame_changed) show_frame(character, *scene, character.animation.frame());
-            if (step.completed) fire(character, Event::scene_complete, scene.get());
+            if (step.completed) run(character, std::exchange(character._scene_done, {}));
         }
     }
     std::erase_if(_active, [](Character* character) {
@@ -99,31 +101,19 @@ void Stage::tick() {
     });
 }
 
-void Stage::fire(Character& character, Event event, const void* source) {
-    // Hooks may add hooks; only those present when the event fired run. A
-    // hook may also clear the list (a pooled character handed back).
-    const std::size_t count = character.hooks.size();
-    for (std::size_t i = 0; i < count && i < character.hooks.size(); ++i) {
-        const Hook& hook = character.hooks[i];
-        if (hook.event != event || (hook.source != nullptr && hook.source != source)) continue;
-        const Action action = hook.action;  // the hook list may grow while it runs
-        apply(character, action);
-    }
+void Stage::run(Character& character, Completion completion) {
+    for (Action& action : completion) apply(character, std::move(action));
 }
 
-void Stage::apply(Character& character, const Action& action) {
+void Stage::apply(Character& character, Action action) {
     std::visit(Overloaded{
-                   [&](const ActivatePath& a) { activate_path(character, a.path); },
-                   [&](const DeactivatePath&) { deactivate_path(character); },
-                   [&](const ActivateScene& a) { activate_scene(character, a.scene); },
-                   [&](const DeactivateScene&) { deactivate_scene(character); },
+                   [&](ActivatePath& a) { activate_path(character, std::move(a.path), std::move(a.then)); },
+                   [&](ActivateScene& a) { activate_scene(character, std::move(a.scene), std::move(a.then)); },
                    [&](const SetLayer& a) { character.layer = a.layer; },
-                   [&](const SetCell& a) { character.cell = a.cell; },
                    [&](const SetVisible& a) { character.visible = a.visible; },
-                   [&](const ResetAppearance&) { character.look = {character.symbol, character.final_colour}; },
-                   [&](const Callback& a) { a.function(character); },
+                   [&](Callback& a) { a.function(character); },
                },
-               action);
+               action.kind);
 }
 
 void Stage::draw(Canvas& canvas) const {
@@ -155,8 +145,8 @@ void Stage::draw(Canvas& canvas) const {
 void Stage::settle() {
     for (std::size_t i = 0; i < _characters.size(); ++i) {
         Character& character = _characters[i];
-        character.motion.stop();
-        character.animation.stop();
+        deactivate_path(character);
+        deactivate_scene(character);
         character._queued = false;
         if (i < _art_count) {
             character.cell = character.home;
@@ -197,7 +187,6 @@ void CharacterPool::give_back(Character& character) {
     _stage.deactivate_path(character);
     _stage.deactivate_scene(character);
     character.visible = false;
-    character.hooks.clear();
     _free.push_back(&character);
 }
 

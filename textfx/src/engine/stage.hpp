@@ -1,9 +1,14 @@
 #pragma once
 
-// The stage owns an effect's characters, runs their paths and scenes, fires
-// their hooks and draws them. Per tick: every active character moves first,
-// then animates (so path-synced scenes see the new position); hooks fire as
-// events happen; characters with nothing left to do leave the active list.
+// The stage owns an effect's characters, runs their paths and scenes and
+// draws them. Per tick: every active character moves first, then animates (so
+// path-synced scenes see the new position); a path's or scene's completion
+// runs as that path or scene completes; characters with nothing left to do
+// leave the active list.
+//
+// The one way to move a glyph and react to its arrival: activate a path with
+// a completion, e.g. `stage.activate_path(glyph, home, {SetLayer{0}})`, or
+// chain scenes with `ActivateScene{next, {...}}`.
 
 #include <cstddef>
 #include <deque>
@@ -32,12 +37,17 @@ public:
     // Adds a hidden character that is not part of the art.
     Character& add(char32_t symbol, Cell home);
 
-    void activate_path(Character& character, std::shared_ptr<const Path> path);
+    // Starts `path` from where the character stands, replacing its path and
+    // dropping that path's completion; `then` runs when this path completes.
+    void activate_path(Character& character, std::shared_ptr<const Path> path, Completion then = {});
+    // Stops the path; its completion never runs.
     void deactivate_path(Character& character);
-    void activate_scene(Character& character, std::shared_ptr<const Scene> scene);
+    // Shows `scene`'s first frame at once, replacing the scene and dropping
+    // that scene's completion; `then` runs when this scene completes (an
+    // empty scene never starts, so never completes).
+    void activate_scene(Character& character, std::shared_ptr<const Scene> scene, Completion then = {});
+    // Stops the scene where it is; its completion never runs.
     void deactivate_scene(Character& character);
-    // Hooks fire in the order they were added; register before activating.
-    void on(Character& character, Event event, const void* source, Action action);
 
     void tick();
     [[nodiscard]] bool has_active() const { return !_active.empty(); }
@@ -51,8 +61,8 @@ public:
     void settle();
 
 private:
-    void apply(Character& character, const Action& action);
-    void fire(Character& character, Event event, const void* source);
+    void run(Character& character, Completion completion);
+    void apply(Character& character, Action action);
     void show_frame(Character& character, const Scene& scene, std::size_t index);
     void enqueue(Character& character);
 
