@@ -319,16 +319,6 @@ std::string_view shadow_at(bool stroke_left, bool stroke_above, bool stroke_abov
     return stroke_above_left ? "╝" : " ";
 }
 
-std::vector<char32_t> code_points(std::string_view text) {
-    std::vector<char32_t> points;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto decoded = utf8::decode(text, pos);
-        points.push_back(decoded.code_point);
-        pos += decoded.length;
-    }
-    return points;
-}
-
 std::string hex_code(char32_t character) {
     constexpr std::string_view DIGITS = "0123456789ABCDEF";
     std::string digits;
@@ -354,7 +344,7 @@ std::string listed(const std::vector<std::string>& names) {
     return text;
 }
 
-std::vector<char32_t> unknown_among(const std::vector<char32_t>& characters) {
+std::vector<char32_t> unknown_among(std::u32string_view characters) {
     std::vector<char32_t> unknown;
     for (const char32_t character : characters) {
         if (find_block_glyph(character) == nullptr && std::ranges::find(unknown, character) == unknown.end()) {
@@ -366,7 +356,7 @@ std::vector<char32_t> unknown_among(const std::vector<char32_t>& characters) {
 
 // The glyphs for the text, in order; throws BlockArtError.
 std::vector<const BlockGlyph*> glyphs_for(std::string_view text) {
-    const std::vector<char32_t> characters = code_points(text);
+    const std::u32string characters = utf8::code_points(text);
     if (std::ranges::all_of(characters, [](char32_t c) { return c == U' '; })) {
         throw BlockArtError(std::string(EMPTY_TEXT_MESSAGE));
     }
@@ -397,7 +387,7 @@ const BlockGlyph* find_block_glyph(char32_t character) noexcept {
     return found == std::end(FONT) ? nullptr : &*found;
 }
 
-std::vector<char32_t> characters_without_glyph(std::string_view text) { return unknown_among(code_points(text)); }
+std::vector<char32_t> characters_without_glyph(std::string_view text) { return unknown_among(utf8::code_points(text)); }
 
 std::string character_name(char32_t character) {
     if (is_invisible(character)) return hex_code(character);

@@ -63,13 +63,7 @@ TEST_P(MadeArtDrawn, DecryptsLastFrameHoldsOnlyTheFinalColourAndTheBackground) {
     for (const auto& cell : cells) {
         if (cell.ch == U' ') continue;
         ++visible;
-        std::vector<char32_t> row;
-        const std::string& line = lines.at(static_cast<std::size_t>(cell.row - top));
-        for (std::size_t pos = 0; pos < line.size();) {
-            const auto d = utf8::decode(line, pos);
-            row.push_back(d.code_point);
-            pos += d.length;
-        }
+        const std::u32string row = utf8::code_points(lines.at(static_cast<std::size_t>(cell.row - top)));
         ASSERT_EQ(row.at(static_cast<std::size_t>(cell.col - left)), cell.ch) << cell.row << "," << cell.col;
     }
     EXPECT_EQ(visible, static_cast<int>(art.size() - std::count(art.begin(), art.end(), ' ') -

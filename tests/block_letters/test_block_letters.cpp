@@ -22,15 +22,7 @@ using ::testing::HasSubstr;
 // Every character the font must cover, in the font's order.
 constexpr std::u32string_view COVERED = U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?-+=:;'\"/()&@#_*";
 
-std::vector<char32_t> decoded(std::string_view text) {
-    std::vector<char32_t> points;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto d = utf8::decode(text, pos);
-        points.push_back(d.code_point);
-        pos += d.length;
-    }
-    return points;
-}
+std::u32string decoded(std::string_view text) { return utf8::code_points(text); }
 
 std::string encoded(char32_t c) { return utf8::encode(c).data(); }
 
@@ -52,7 +44,8 @@ Grid grid_of(const std::vector<std::string>& lines) {
     Grid grid;
     std::size_t width = 0;
     for (const auto& line : lines) {
-        grid.push_back(decoded(line));
+        const std::u32string points = decoded(line);
+        grid.emplace_back(points.begin(), points.end());
         width = std::max(width, grid.back().size());
     }
     for (auto& row : grid) row.resize(width, U' ');
