@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quorvane::utf8 {
@@ -83,6 +84,17 @@ struct Decoded {
         out[3] = static_cast<char>(0x80 | (cp & 0x3F));
     }
     return out;
+}
+
+// The code points of a whole text, each fault decoded as in decode().
+[[nodiscard]] inline std::u32string code_points(std::string_view text) {
+    std::u32string points;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Decoded decoded = decode(text, pos);
+        points += decoded.code_point;
+        pos += decoded.length;
+    }
+    return points;
 }
 
 }  // namespace quorvane::utf8

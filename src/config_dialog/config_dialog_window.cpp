@@ -19,7 +19,10 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
+#include "block_letters/block_letters.hpp"
 #include "config/file_io.hpp"
+#include "config_dialog/art_from_text.hpp"
+#include "renderer/ansi_renderer.hpp"
 
 #if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)
 #include <gtk/gtk.h>
@@ -209,8 +212,9 @@ void ConfigDialog::_on_window_destroyed(wxWindowDestroyEvent& event) {
     event.Skip();
     if (event.GetEventObject() != root) return;  // a child window, passed up
     root = nullptr;
-    art_text = font_var = fps_var = nullptr;
+    art_text = font_var = fps_var = typed_text = nullptr;
     background_picker = nullptr;
+    art_width_warning = nullptr;
     effect_vars.clear();
     if (_loop != nullptr && _loop->IsRunning()) _loop->ScheduleExit();
 }
@@ -229,6 +233,24 @@ void ConfigDialog::_create_widgets() {
                                   wxString("Paste your ASCII art below. Generate at: ") + ART_GENERATOR_ADDRESS);
     hint->SetFont(default_font(*panel, 8, false));
     add_row(*main, hint, 0, wxALIGN_LEFT, 0, 0);
+
+    // Or type a line and have it made in block letters; Enter in the line
+    // does the same as the button.
+    auto* make_art_row = new wxBoxSizer(wxHORIZONTAL);
+    typed_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    typed_text->SetHint("Or type a word here and make it into block letters");
+    auto* make_art = new wxButton(panel, wxID_ANY, "Make art");
+    make_art_row->Add(typed_text, 1, wxALIGN_CENTER_VERTICAL);
+    make_art_row->AddSpacer(5);
+    make_art_row->Add(make_art, 0, wxALIGN_CENTER_VERTICAL);
+    add_row(*main, make_art_row, 0, wxEXPAND, 5, 0);
+    make_art->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _make_art(); });
+    typed_text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { _make_art(); });
+    // Takes no room until there is something to warn about.
+    art_width_warning = new wxStaticText(panel, wxID_ANY, wxEmptyString);
+    art_width_warning->SetForegroundColour(wxColour(0xB0, 0x40, 0x00));
+    art_width_warning->Hide();
+    add_row(*main, art_width_warning, 0, wxALIGN_LEFT, 3, 0);
 
     // No wrapping, so wide art keeps its shape and scrolls sideways instead.
     art_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -325,9 +347,45 @@ void ConfigDialog::_create_widgets() {
 
 void ConfigDialog::_load_current_config() {
     art_text->Clear();
-    art_text->ChangeValue(to_wx(config.ascii_art));
+    _show_art(config.ascii_art);
+}
+
+void ConfigDialog::_show_art(const std::string& art) {
+    art_text->ChangeValue(to_wx(art));
     art_text->SetInsertionPoint(0);
     art_text->ShowPosition(0);
+}
+
+// The art box gets the typed text in block letters; nothing is saved until
+// Save. Text the font cannot make leaves the art box as it was.
+void ConfigDialog::_make_art() {
+    // The width is judged at the size in the entry, or the loaded one while
+    // the entry holds no usable size.
+    const auto entered = parse_entry_number(from_wx(font_var->GetValue()), MAX_FONT_POINT_SIZE);
+    const int font_size = std::holds_alternative<int>(entered)
+                              ? std::get<int>(entered)
+                              : std::clamp(config.font_size, MIN_FONT_POINT_SIZE, MAX_FONT_POINT_SIZE);
+    ArtFromText made;
+    try {
+        made = art_from_text(from_wx(typed_text->GetValue()), _cell_width_at(font_size), font_size);
+    } catch (const BlockArtError& e) {
+        _show_error(e.what());
+        return;
+    }
+    _show_art(made.art);
+    art_width_warning->SetLabel(to_wx(made.width_warning));
+    art_width_warning->Show(!made.width_warning.empty());
+    art_width_warning->GetParent()->Layout();
+}
+
+// The screensaver's own cell width, from its font at that size; the
+// warning is left out where the font cannot be opened.
+std::optional<int> ConfigDialog::_cell_width_at(int font_size) const {
+    try {
+        return ANSIRenderer(font_size, config.background_color).char_width;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void ConfigDialog::_select_all_effects() {

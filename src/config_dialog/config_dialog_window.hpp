@@ -13,6 +13,7 @@
 #include <wx/clrpicker.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "config/config.hpp"
@@ -72,6 +73,10 @@ public:
     // One check box per catalogue name, in catalogue order.
     std::vector<std::pair<std::string, wxCheckBox*>> effect_vars;
     wxTextCtrl* art_text = nullptr;
+    // The text "Make art" turns into block letters in the art box, and the
+    // line under it that warns when that art is too wide for a screen.
+    wxTextCtrl* typed_text = nullptr;
+    wxStaticText* art_width_warning = nullptr;
     wxTextCtrl* font_var = nullptr;
     wxTextCtrl* fps_var = nullptr;
     wxColourPickerCtrl* background_picker = nullptr;
@@ -80,6 +85,9 @@ private:
     ConfigDialog(DialogServices services, LoadedConfig loaded);
     void _create_widgets();
     void _load_current_config();
+    void _show_art(const std::string& art);
+    void _make_art();
+    [[nodiscard]] std::optional<int> _cell_width_at(int font_size) const;
     void _select_all_effects();
     void _select_no_effects();
     void _save();

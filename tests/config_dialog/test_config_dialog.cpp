@@ -36,7 +36,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "block_letters/block_letters.hpp"
+#include "config_dialog/art_from_text.hpp"
 #include "config_dialog/config_dialog_window.hpp"
+#include "renderer/ansi_renderer.hpp"
 #include "effects/catalogue.hpp"
 #include "screensaver/screensaver.hpp"
 #include "support/file_size_limit.hpp"
@@ -539,6 +542,83 @@ TEST_F(ConfigDialogTest, LayoutFollowsTheRowsAndGrowsOnlyTheArtBox) {
     EXPECT_EQ(bounds(*dialog->art_text).y, art_before.y);
     EXPECT_EQ(box(0).y, grid_before.y + grown);
     EXPECT_EQ(box(0).height, grid_before.height);
+}
+
+// ---------------------------------------------------------------- make art
+
+TEST_F(ConfigDialogTest, MakeArtFillsTheArtBoxWithTheTypedTextInBlockLetters) {
+    const auto dialog = open_dialog();
+    ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
+    dialog->typed_text->SetFocus();
+    ASSERT_TRUE(focus_settles_on(dialog->typed_text));
+    wxUIActionSimulator keyboard;
+    keyboard.Text("Hi, 42");
+    settle();
+    ASSERT_EQ(dialog->typed_text->GetValue(), "Hi, 42");
+    click(*dialog, "Make art");
+    EXPECT_EQ(shown_values(*dialog).art_text, make_block_art("HI, 42"));
+    EXPECT_FALSE(dialog->art_width_warning->IsShown());
+    EXPECT_THAT(messages, IsEmpty());
+
+    // Enter in the line does the same.
+    dialog->typed_text->ChangeValue("ok");
+    press_key(WXK_RETURN);
+    EXPECT_EQ(shown_values(*dialog).art_text, make_block_art("OK"));
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_TRUE(dialog->root != nullptr && dialog->root->IsShown());
+
+    // Nothing is written until Save, and Save writes the made art.
+    EXPECT_FALSE(fs::exists(config_path));
+    run_with(*dialog, [&] { click(*dialog, "Save"); });
+    EXPECT_EQ(load_config().ascii_art, make_block_art("OK"));
+}
+
+TEST_F(ConfigDialogTest, MakeArtRefusesTextItCannotDrawAndKeepsTheArt) {
+    const auto dialog = open_dialog();
+    dialog->art_text->ChangeValue("my own art");
+    for (const std::string text : {"", "   "}) {
+        dialog->typed_text->ChangeValue(wxString::FromUTF8(text));
+        click(*dialog, "Make art");
+    }
+    dialog->typed_text->ChangeValue(wxString::FromUTF8("Straße №1"));
+    click(*dialog, "Make art");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], error_box("Please type some text to make art from."));
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_EQ(messages[2].title, "Error");
+    EXPECT_THAT(messages[2].text, HasSubstr("no block letters for \"ß\" (U+00DF) and \"№\" (U+2116)"));
+    EXPECT_EQ(shown_values(*dialog).art_text, "my own art");
+
+    // Cancel discards made art as any other change.
+    dialog->typed_text->ChangeValue("new");
+    click(*dialog, "Make art");
+    run_with(*dialog, [&] { click(*dialog, "Cancel"); });
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
+TEST_F(ConfigDialogTest, MakeArtWarnsWhenTheArtIsWiderThanAScreenButMakesIt) {
+    const auto dialog = open_dialog();
+    const int cell_width = ANSIRenderer(40).char_width;
+    dialog->font_var->ChangeValue("40");
+    // Wider than 1920 pixels show at 40 points.
+    const std::string text = "QUORVANE QUORVANE";
+    dialog->typed_text->ChangeValue(text);
+    click(*dialog, "Make art");
+    const std::string art = make_block_art(text);
+    EXPECT_EQ(shown_values(*dialog).art_text, art);
+    EXPECT_THAT(messages, IsEmpty());
+    ASSERT_TRUE(dialog->art_width_warning->IsShown());
+    EXPECT_EQ(dialog->art_width_warning->GetLabel().utf8_string(), width_warning(art_columns(art), cell_width, 40));
+    EXPECT_THAT(dialog->art_width_warning->GetLabel().utf8_string(),
+                HasSubstr("This art is " + std::to_string(art_columns(art)) + " columns wide"));
+    // The line sits between the text and the art box, which gave it room.
+    EXPECT_GT(bounds(*dialog->art_width_warning).y, bounds(*dialog->typed_text).y);
+    EXPECT_LT(bounds(*dialog->art_width_warning).GetBottom(), bounds(*dialog->art_text).y);
+
+    // Art that fits takes the warning away.
+    dialog->typed_text->ChangeValue("Hi");
+    click(*dialog, "Make art");
+    EXPECT_FALSE(dialog->art_width_warning->IsShown());
 }
 
 // Collects what the process writes to its standard error file while it

@@ -48,6 +48,8 @@ TEST(FramesOptions, DefaultsToTheLastFrameOnlyWhenNothingElseIsAskedFor) {
     EXPECT_TRUE(parse_options({"--help"}).help);
     EXPECT_TRUE(parse_options({"-l"}).list);
     EXPECT_EQ(parse_options({"--gallery", "t.txt", "-c", "90x20"}).gallery, std::filesystem::path("t.txt"));
+    EXPECT_EQ(parse_options({"Rain", "--text", "Hello, World!"}).text, "Hello, World!");
+    EXPECT_EQ(parse_options({"Rain", "-t", "HI"}).text, "HI");
 }
 
 TEST(FramesOptions, RefusesBadCommandLinesWithOneClearLine) {
@@ -73,6 +75,7 @@ TEST(FramesOptions, RefusesBadCommandLinesWithOneClearLine) {
         {{"Rain", "--scale", "2"}, "--scale must be between 0.01 and 1, not 2"},
         {{"Rain", "--scale", "half"}, "--scale must be a number, not \"half\""},
         {{"Rain", "--gallery", "t.txt"}, "--gallery renders every effect: name no effect"},
+        {{"Rain", "-a", "art.txt", "--text", "HI"}, "--art and --text both give the art: use one"},
         {{"--gallery", "t.txt", "-n", "3"}, "--gallery takes no --frames, --sheet or --gif"},
     };
     for (const auto& c : cases) {

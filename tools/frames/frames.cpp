@@ -24,6 +24,7 @@
 
 #include <textfx/textfx.hpp>
 
+#include "block_letters/block_letters.hpp"
 #include "config/config.hpp"
 #include "gif.hpp"
 #include "options.hpp"
@@ -48,6 +49,13 @@ std::string read_art(const std::filesystem::path& path) {
     while (!art.empty() && art.back() == '\n') art.pop_back();
     if (art.empty()) throw std::runtime_error("The art file " + path.string() + " is empty");
     return art;
+}
+
+// The art the options ask for: typed text in block letters, a file, or the
+// built-in banner. Text the font cannot draw throws BlockArtError.
+std::string art_for(const Options& options) {
+    if (options.text) return make_block_art(*options.text);
+    return options.art_file ? read_art(*options.art_file) : DEFAULT_ASCII_ART;
 }
 
 // Effect names as file-name parts: letters and digits, the rest "-".
@@ -148,7 +156,7 @@ struct GifClock {
 };
 
 int run(const Options& options) {
-    const std::string art = options.art_file ? read_art(*options.art_file) : DEFAULT_ASCII_ART;
+    const std::string art = art_for(options);
     ANSIRenderer renderer(options.font_size, options.background);
     const Canvas canvas = canvas_for(options, renderer);
     const std::string stem = file_part(options.effect) + "-seed" + std::to_string(options.seed) + "-" +
@@ -276,7 +284,7 @@ int run_gallery(const Options& options) {
         throw std::runtime_error("The gallery table " + options.gallery->string() + " has no frame for " +
                                  joined(missing));
     }
-    const std::string art = options.art_file ? read_art(*options.art_file) : DEFAULT_ASCII_ART;
+    const std::string art = art_for(options);
     ANSIRenderer renderer(options.font_size, options.background);
     const Canvas canvas = canvas_for(options, renderer);
     LabelledGrid grid(static_cast<int>(names.size()), GALLERY_COLUMNS, options.sheet_width, canvas.width,

@@ -116,6 +116,8 @@ the whole effect, and optionally the whole effect as an animated GIF.
   -l, --list             list the effect names and exit
   -a, --art FILE         the art to animate (UTF-8 text); default: the
                          built-in banner
+  -t, --text TEXT        animate TEXT in block letters, the settings
+                         dialog's "Make art" (in place of --art)
   -s, --size WxH         canvas in pixels (default 1920x1080); the cells
                          follow from the font's character size
   -c, --cells COLSxROWS  canvas in character cells instead of pixels
@@ -150,6 +152,7 @@ Examples:
   frames Matrix --frames 0,60,last --size 3840x2160
   frames Rain --sheet 16 --cells 120x40 --seed 7 -o /tmp/rain
   frames Rain --gif /tmp/rain.gif --gif-fps 20 --scale 0.25
+  frames Decrypt --text "Hello, World!" --frames last
 )";
 }
 
@@ -168,6 +171,7 @@ Options parse_options(const std::vector<std::string>& args) {
     app.add_flag("-h,--help", options.help);
     app.add_flag("-l,--list", options.list);
     with("-a,--art", [&](const std::string& v) { options.art_file = std::filesystem::path(v); });
+    with("-t,--text", [&](const std::string& v) { options.text = v; });
     with("-s,--size", [&](const std::string& v) {
         std::tie(options.width_px, options.height_px) = size_pair(v, "--size", 16384);
     });
@@ -207,6 +211,7 @@ Options parse_options(const std::vector<std::string>& args) {
     }
     if (!effects.empty()) options.effect = effects.front();
     if (options.help || options.list) return options;
+    if (options.art_file && options.text) throw UsageError("--art and --text both give the art: use one");
     if (options.gallery) {
         if (!options.effect.empty()) throw UsageError("--gallery renders every effect: name no effect");
         if (frames_given || options.sheet > 0 || options.gif) {

@@ -33,6 +33,7 @@ struct Options {
     bool list = false;
     std::string effect;
     std::optional<std::filesystem::path> art_file;  // none: the built-in banner
+    std::optional<std::string> text;                 // made into block art in place of art_file
     int width_px = 1920;                              // canvas in pixels, unless cells are given
     int height_px = 1080;
     std::optional<std::pair<int, int>> cells;         // (columns, rows)
