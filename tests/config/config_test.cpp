@@ -525,22 +525,27 @@ TEST_F(ConfigFileTest, SavedRecordsLoadEqual) {
     }
 }
 
+#ifndef _WIN32
+// The message of a save made while no file may grow beyond 16 bytes (as on
+// a full disk); no value when the save went through.
+std::optional<std::string> save_failure_on_a_full_disk(const Config& record) {
+    const testing::FileSizeLimit limit(16);
+    try {
+        save_config(record);
+    } catch (const ConfigError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+#endif
+
 TEST_F(ConfigFileTest, FailedSaveLeavesThePreviousFileAsItWas) {
     const Config previous{"old art", {"Rain"}, 24, {10, 20, 30}, 60};
     save_config(previous);
     const std::string old_bytes = read_bytes(config_file());
 
 #ifndef _WIN32
-    // A file size limit makes the write of the new file fail.
-    std::optional<std::string> failure;
-    {
-        const testing::FileSizeLimit limit(16);
-        try {
-            save_config(Config{});
-        } catch (const ConfigError& error) {
-            failure = error.what();
-        }
-    }
+    const std::optional<std::string> failure = save_failure_on_a_full_disk(Config{});
     ASSERT_TRUE(failure) << "save_config did not fail";
     EXPECT_THAT(*failure, StartsWith("Could not save settings to " + config_file().string() + ": "));
     EXPECT_THAT(*failure, HasSubstr("File too large"));
@@ -563,15 +568,7 @@ TEST_F(ConfigFileTest, ASaveThatFailsOnAFullDiskLeavesAnUnreadableFileWhereItWas
     // Too large to be copied under the limit below, so it would be moved aside.
     const std::string users_file = R"({"ascii_art": "MY ART", "font_size": 18.0})" + std::string(200, ' ');
     write_bytes(config_file(), users_file);
-    std::optional<std::string> failure;
-    {
-        const testing::FileSizeLimit limit(16);
-        try {
-            save_config(Config{});
-        } catch (const ConfigError& error) {
-            failure = error.what();
-        }
-    }
+    const std::optional<std::string> failure = save_failure_on_a_full_disk(Config{});
     ASSERT_TRUE(failure) << "save_config did not fail";
     EXPECT_THAT(*failure, HasSubstr("File too large"));
     EXPECT_THAT(*failure, ::testing::EndsWith("The settings file was left as it was."));
