@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "engine/canvas.hpp"
 #include "engine/easing.hpp"
@@ -149,6 +150,20 @@ TEST(Layout, CentresTheArtRoundingDown) {
         EXPECT_EQ(layout.glyphs().size(), c.glyphs);
         for (const ArtGlyph& glyph : layout.glyphs()) EXPECT_TRUE(layout.on_canvas(glyph.home));
     }
+}
+
+TEST(Layout, AnArtMuchLargerThanTheCanvasGivesOnlyTheGlyphsThatMeetIt) {
+    // 1000 lines of 1000 glyphs with CR LF line ends, trailing blanks and
+    // empty lines after it, on a canvas of 80 x 24 cells.
+    std::string art;
+    for (int line = 0; line < 1000; ++line) art += std::string(999, '#') + "@  \r\n";
+    art += "\n\n";
+    const Layout layout(art, 80, 24);
+    EXPECT_EQ(layout.text(), (Rect{-460, -488, 539, 511}));
+    ASSERT_EQ(layout.glyphs().size(), 80u * 24u);
+    EXPECT_EQ(layout.glyphs().front().home, (Cell{0, 0}));
+    EXPECT_EQ(layout.glyphs().back().home, (Cell{79, 23}));
+    for (const ArtGlyph& glyph : layout.glyphs()) EXPECT_EQ(glyph.symbol, U'#');
 }
 
 TEST(Canvas, WritesColourOnlyWhenItChanges) {
