@@ -45,6 +45,16 @@ wxString to_wx(const std::string& text) { return wxString::FromUTF8(text); }
 
 std::string from_wx(const wxString& text) { return text.utf8_string(); }
 
+// A file name as the system spells it: UTF-16 on Windows, UTF-8 bytes
+// elsewhere, with no conversion through the current locale.
+wxString to_wx(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return {path.native()};
+#else
+    return wxString::FromUTF8(path.native());
+#endif
+}
+
 wxColour to_wx(RGB colour) {
     const RGB shown = colour.clamped();
     return {static_cast<unsigned char>(shown.r), static_cast<unsigned char>(shown.g),
@@ -68,12 +78,17 @@ wxFont default_font(const wxWindow& window, int point_size, bool bold) {
 // fixed-width font.
 wxFont art_font(const std::optional<std::filesystem::path>& packaged_font_file) {
     constexpr int POINT_SIZE = 10;
-    if (packaged_font_file) {
-        const auto family = font_family_name(*packaged_font_file);
-        if (family && wxFont::AddPrivateFont(packaged_font_file->wstring())) {
-            wxFont font(wxFontInfo(POINT_SIZE).FaceName(to_wx(*family)));
-            if (font.IsOk()) return font;
+    // A font that cannot be used leaves the art box with a system font; it
+    // never keeps the dialog from opening.
+    try {
+        if (packaged_font_file) {
+            const auto family = font_family_name(*packaged_font_file);
+            if (family && wxFont::AddPrivateFont(to_wx(*packaged_font_file))) {
+                wxFont font(wxFontInfo(POINT_SIZE).FaceName(to_wx(*family)));
+                if (font.IsOk()) return font;
+            }
         }
+    } catch (const std::exception&) {
     }
     if (wxFontEnumerator::IsValidFacename("Consolas")) return wxFont(wxFontInfo(POINT_SIZE).FaceName("Consolas"));
     return wxFont(wxFontInfo(POINT_SIZE).Family(wxFONTFAMILY_TELETYPE));
