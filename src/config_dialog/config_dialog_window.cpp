@@ -8,8 +8,8 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/fontenum.h>
 #include <wx/display.h>
+#include <wx/fontenum.h>
 #include <wx/iconbndl.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
