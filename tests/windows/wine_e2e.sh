@@ -293,11 +293,7 @@ run_with_env "" "/c:1234" >"$work/d192.txt" 2>&1 &
 pid=$!
 if wait_for_window "Quorvane Settings" 60; then
     sleep 2
-    geometry=$(xwininfo -id "$window")
-    width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
-    height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    read_window_geometry "$window"
     (( x >= 0 && y >= 0 && x + width <= screen_w && y + height <= screen_h )) \
         && pass "the settings at 192 dpi fit the screen: $width x $height at $x,$y" \
         || fail "the settings at 192 dpi are $width x $height at $x,$y on a $screen_w x $screen_h screen"
