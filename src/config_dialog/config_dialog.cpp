@@ -2,6 +2,7 @@
 
 #include "config_dialog/config_dialog_window.hpp"
 #include "effects/catalogue.hpp"
+#include "renderer/ansi_renderer.hpp"
 #include "screensaver/run.hpp"
 
 namespace quorvane {
@@ -12,6 +13,7 @@ void show_config_dialog() {
         .effect_names = get_available_effect_names(),
         .run_preview = [](const Config& config) { run_screensaver(false, config); },
         .show_message = show_message_box,
+        .art_font_file = get_bundled_font_path(),
     });
     dialog.run();
 }

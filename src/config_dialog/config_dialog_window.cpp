@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/iconbndl.h>
 #include <wx/init.h>
@@ -22,6 +23,7 @@
 #include "block_letters/block_letters.hpp"
 #include "common/utf8.hpp"
 #include "config/file_io.hpp"
+#include "config/limits.hpp"
 #include "config_dialog/art_from_text.hpp"
 #include "renderer/ansi_renderer.hpp"
 
@@ -49,6 +51,16 @@ wxString to_wx(const std::string& text) { return wxString::FromUTF8(text); }
 
 std::string from_wx(const wxString& text) { return text.utf8_string(); }
 
+// A file name as the system spells it: UTF-16 on Windows, UTF-8 bytes
+// elsewhere, with no conversion through the current locale.
+wxString to_wx(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return {path.native()};
+#else
+    return wxString::FromUTF8(path.native());
+#endif
+}
+
 wxColour to_wx(RGB colour) {
     const RGB shown = colour.clamped();
     return {static_cast<unsigned char>(shown.r), static_cast<unsigned char>(shown.g),
@@ -65,12 +77,43 @@ wxFont default_font(const wxWindow& window, int point_size, bool bold) {
     return font;
 }
 
-// Consolas where installed, so pasted block art lines up as on the desktop it
-// was made for; otherwise the system's fixed-width font.
-wxFont art_font() {
-    if (wxFontEnumerator::IsValidFacename("Consolas")) return wxFont(wxFontInfo(10).FaceName("Consolas"));
-    return wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+// The program's own monospace font where it has one, so block art lines up
+// the same on every system (the substitute for a missing font may not be
+// fixed-width, or draw block rows that overlap); else Consolas where
+// installed, as on the desktops art is made on; else the system's
+// fixed-width font.
+wxFont art_font(const std::optional<std::filesystem::path>& packaged_font_file) {
+    constexpr int POINT_SIZE = 10;
+    // A font that cannot be used leaves the art box with a system font; it
+    // never keeps the dialog from opening.
+    try {
+        if (packaged_font_file) {
+            const auto family = font_family_name(*packaged_font_file);
+            if (family && wxFont::AddPrivateFont(to_wx(*packaged_font_file))) {
+                wxFont font(wxFontInfo(POINT_SIZE).FaceName(to_wx(*family)));
+                if (font.IsOk()) return font;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    if (wxFontEnumerator::IsValidFacename("Consolas")) return wxFont(wxFontInfo(POINT_SIZE).FaceName("Consolas"));
+    return wxFont(wxFontInfo(POINT_SIZE).Family(wxFONTFAMILY_TELETYPE));
 }
+
+// Enter in a field presses Save, as in any dialog, but where Enter has a
+// meaning of its own: a new line in the art box, pressing the button that has
+// the focus, or an entry that handles Enter itself.
+bool enter_means_save(const wxWindow* focus) {
+    if (focus == nullptr) return true;
+    if (dynamic_cast<const wxAnyButton*>(focus) != nullptr) return false;
+    if (const auto* text = dynamic_cast<const wxTextCtrl*>(focus)) {
+        return !text->IsMultiLine() && !text->HasFlag(wxTE_PROCESS_ENTER);
+    }
+    return true;
+}
+
+// "1-400": the values a number field takes, shown beside it.
+wxString range_text(int lowest, int highest) { return wxString::Format("%d-%d", lowest, highest); }
 
 // Both scroll bars always stand beside the art box, as on Windows. GTK would
 // otherwise show them only while the art overflows, and then as thin overlays
@@ -167,6 +210,14 @@ private:
 
 }  // namespace
 
+wxRect fit_in_work_area(const wxRect& window, const wxRect& work_area) {
+    if (window.width <= work_area.width && window.height <= work_area.height) return window;
+    wxRect fitted(wxPoint(), window.GetSize());
+    fitted.width = std::min(fitted.width, work_area.width);
+    fitted.height = std::min(fitted.height, work_area.height);
+    return fitted.CentreIn(work_area);
+}
+
 void show_message_box(const Message& message) {
     const long icon = message.kind == MessageKind::error ? wxICON_ERROR : wxICON_INFORMATION;
     // Text that is not UTF-8 would come out as an empty box.
@@ -194,6 +245,7 @@ ConfigDialog::ConfigDialog(DialogServices services, LoadedConfig loaded)
     root->Bind(wxEVT_CHAR_HOOK, &ConfigDialog::_on_key, this);
     _create_widgets();
     _load_current_config();
+    _fit_in_work_area();
     root->Show();
     // The warning line has nowhere to show on a desktop: without this the
     // user would take the defaults for their settings and save over them.
@@ -266,7 +318,7 @@ void ConfigDialog::_create_widgets() {
     // No wrapping, so wide art keeps its shape and scrolls sideways instead.
     art_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB);
-    art_text->SetFont(art_font());
+    art_text->SetFont(art_font(_services.art_font_file));
     always_show_scroll_bars(*art_text);
     const wxSize cell = art_text->GetTextExtent("0");
     art_text->SetInitialSize(art_text->GetSizeFromTextSize(80 * cell.x, 15 * cell.y));
@@ -314,17 +366,20 @@ void ConfigDialog::_create_widgets() {
     // line up whatever the labels' widths.
     auto* settings = new wxStaticBoxSizer(wxVERTICAL, panel, "Settings");
     auto* settings_box = settings->GetStaticBox();
-    auto* settings_grid = new wxFlexGridSizer(2, wxSize(10, 4));
-    const auto add_setting_row = [&](const wxString& label_text, wxWindow* control) {
+    // The number fields have their ranges beside them, so the user knows
+    // them before an error box says so.
+    auto* settings_grid = new wxFlexGridSizer(3, wxSize(10, 4));
+    const auto add_setting_row = [&](const wxString& label_text, wxWindow* control, const wxString& range) {
         settings_grid->Add(new wxStaticText(settings_box, wxID_ANY, label_text), 0, wxALIGN_CENTER_VERTICAL);
         settings_grid->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        settings_grid->Add(new wxStaticText(settings_box, wxID_ANY, range), 0, wxALIGN_CENTER_VERTICAL);
     };
     font_var = entry_with_width(settings_box, 10);
     fps_var = entry_with_width(settings_box, 10);
     background_picker = new wxColourPickerCtrl(settings_box, wxID_ANY, *wxBLACK);
-    add_setting_row("Font Size:", font_var);
-    add_setting_row("Target FPS:", fps_var);
-    add_setting_row("Background:", background_picker);
+    add_setting_row("Font Size:", font_var, range_text(MIN_FONT_POINT_SIZE, MAX_FONT_POINT_SIZE));
+    add_setting_row("Target FPS:", fps_var, range_text(MIN_TARGET_FPS, MAX_TARGET_FPS));
+    add_setting_row("Background:", background_picker, wxEmptyString);
     settings->Add(settings_grid, 0, wxEXPAND | wxALL, 10 + 2);
     add_row(*main, settings, 0, wxEXPAND, 0, 10);
 
@@ -341,6 +396,8 @@ void ConfigDialog::_create_widgets() {
     preview->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _preview(); });
     cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _cancel(); });
     save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _save(); });
+    // Drawn as the button Enter presses.
+    root->SetDefaultItem(save);
 
     panel->SetSizer(outer);
     auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
@@ -451,14 +508,31 @@ void ConfigDialog::_save() {
     if (root != nullptr) root->Destroy();
 }
 
-// Escape is Cancel, as in any dialog; every other key goes on to the
-// control that has the focus.
+// Escape is Cancel and Enter in a field is Save, as in any dialog; every
+// other key goes on to the control that has the focus.
 void ConfigDialog::_on_key(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
-        _cancel();
-        return;
+    if (!event.HasAnyModifiers()) {
+        const int key = event.GetKeyCode();
+        if (key == WXK_ESCAPE) {
+            _cancel();
+            return;
+        }
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && enter_means_save(wxWindow::FindFocus())) {
+            _save();
+            return;
+        }
     }
     event.Skip();
+}
+
+// 800 x 700 does not fit every screen (at 192 dots per inch it is 1600 x
+// 1400 pixels): the window opens no larger than the work area of its monitor
+// (the screen without the task bar) and inside it; the art box gives way.
+void ConfigDialog::_fit_in_work_area() {
+    const wxRect work_area = wxDisplay(root).GetClientArea();
+    if (work_area.IsEmpty()) return;
+    const wxRect wanted = root->GetRect();
+    if (const wxRect fitted = fit_in_work_area(wanted, work_area); fitted != wanted) root->SetSize(fitted);
 }
 
 void ConfigDialog::_cancel() {

@@ -14,6 +14,7 @@
 #include <wx/clrpicker.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -46,7 +47,15 @@ struct DialogServices {
     std::vector<std::string> effect_names;
     PreviewRunner run_preview;
     MessageShower show_message;
+    // The program's packaged monospace font, for the art box; where there is
+    // none, the system's fixed-width font is used.
+    std::optional<std::filesystem::path> art_font_file;
 };
+
+// Where a window of that screen rectangle opens: where the system puts it
+// when it fits in the work area; otherwise no larger than the work area and
+// centred in it.
+[[nodiscard]] wxRect fit_in_work_area(const wxRect& window, const wxRect& work_area);
 
 // Shows the message as a modal wxWidgets message box.
 void show_message_box(const Message& message);
@@ -99,6 +108,7 @@ private:
     void _show_error(const std::string& text);
     void _on_window_destroyed(wxWindowDestroyEvent& event);
     void _on_key(wxKeyEvent& event);
+    void _fit_in_work_area();
 
     DialogServices _services;
     // Why the settings file could not be loaded; no value when it was.

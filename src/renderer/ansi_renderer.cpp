@@ -88,6 +88,15 @@ std::optional<std::filesystem::path> get_bundled_font_path() {
     return std::nullopt;
 }
 
+std::optional<std::string> font_family_name(const std::filesystem::path& font_file) {
+    const TtfSession ttf;
+    const FontPtr font{TTF_OpenFont(utf8_path(font_file).c_str(), 10)};
+    if (!font) return std::nullopt;
+    const char* family = TTF_FontFaceFamilyName(font.get());
+    if (family == nullptr || *family == '\0') return std::nullopt;
+    return std::string(family);
+}
+
 FontPtr open_embedded_font(int point_size) {
     const auto data = embedded_font_data();
     SDL_RWops* source = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -43,6 +44,10 @@ inline constexpr std::size_t GLYPH_MEMORY_BUDGET = std::size_t{48} << 20;
 // The packaged font beside the running executable (never looked up from the
 // current directory), if it exists.
 [[nodiscard]] std::optional<std::filesystem::path> get_bundled_font_path();
+
+// The family name the font file gives itself ("DejaVu Sans Mono"); no value
+// when it cannot be opened as a font or names no family.
+[[nodiscard]] std::optional<std::string> font_family_name(const std::filesystem::path& font_file);
 
 // The font linked into the program itself (the same file as the packaged
 // one), opened at `point_size`. Throws std::runtime_error if it cannot be

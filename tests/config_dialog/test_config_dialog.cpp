@@ -41,6 +41,7 @@
 #include "config_dialog/config_dialog_window.hpp"
 #include "renderer/ansi_renderer.hpp"
 #include "effects/catalogue.hpp"
+#include "renderer/ansi_renderer.hpp"
 #include "screensaver/screensaver.hpp"
 #include "support/file_size_limit.hpp"
 
@@ -67,6 +68,9 @@ private:
     ::testing::AddGlobalTestEnvironment(std::make_unique<WxEnvironment>().release());
 
 Message error_box(const std::string& text) { return {MessageKind::error, "Error", text}; }
+
+// The font the build packages beside the program.
+const fs::path PACKAGED_FONT = fs::path(QUORVANE_BUILD_ROOT) / "assets" / "font.ttf";
 
 std::string file_text(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -178,6 +182,7 @@ protected:
                     dialog_shown_at_message.push_back(_opened != nullptr && _opened->root != nullptr &&
                                                       _opened->root->IsShown());
                 },
+            .art_font_file = PACKAGED_FONT,
         });
         _opened = dialog.get();
         settle();
@@ -235,6 +240,8 @@ TEST_F(ConfigDialogTest, OpensWithTheDefaultsWithoutAFile) {
     EXPECT_EQ(shown.font_text, "18");
     EXPECT_EQ(shown.fps_text, "120");
     EXPECT_TRUE(dialog->art_text->GetFont().IsFixedWidth()) << "block art would not line up";
+    EXPECT_EQ(dialog->art_text->GetFont().GetFaceName().utf8_string(), font_family_name(PACKAGED_FONT))
+        << "the art box uses the program's own font";
     EXPECT_THAT(messages, IsEmpty());
     EXPECT_FALSE(fs::exists(config_path));
 }
@@ -365,6 +372,95 @@ TEST_F(ConfigDialogTest, EscapeCancelsWithoutWriting) {
     EXPECT_EQ(dialog->root, nullptr);
     EXPECT_EQ(file_text(config_path), before);
     EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(ConfigDialogTest, EnterInAFieldSavesAndInTheArtBoxStartsANewLine) {
+    struct Case {
+        const char* what;
+        wxTextCtrl* ConfigDialog::*field;
+        int key;
+        bool saves;
+    };
+    const std::vector<Case> cases{
+        {"Enter in Font Size", &ConfigDialog::font_var, WXK_RETURN, true},
+        {"Enter in Target FPS", &ConfigDialog::fps_var, WXK_RETURN, true},
+        {"keypad Enter in Target FPS", &ConfigDialog::fps_var, WXK_NUMPAD_ENTER, true},
+        {"Enter in the art box", &ConfigDialog::art_text, WXK_RETURN, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(config_path);
+        messages.clear();
+        const auto dialog = open_dialog();
+        ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
+        dialog->font_var->ChangeValue("44");
+        wxTextCtrl* field = (*dialog).*c.field;
+        field->SetFocus();
+        field->SetInsertionPointEnd();
+        ASSERT_TRUE(focus_settles_on(field));
+
+        if (c.saves) {
+            run_with(*dialog, [&] { press_key(c.key); });
+            EXPECT_EQ(dialog->root, nullptr);
+            EXPECT_THAT(messages,
+                        ElementsAre(Message{MessageKind::information, "Success", "Settings saved successfully!"}));
+            EXPECT_EQ(load_config().font_size, 44);
+        } else {
+            press_key(c.key);
+            ASSERT_NE(dialog->root, nullptr);
+            EXPECT_EQ(dialog->art_text->GetValue().utf8_string(), DEFAULT_ASCII_ART + "\n");
+            EXPECT_THAT(messages, IsEmpty());
+            EXPECT_FALSE(fs::exists(config_path));
+        }
+    }
+}
+
+TEST_F(ConfigDialogTest, EnterWithABadNumberShowsTheErrorAndKeepsTheDialog) {
+    const auto dialog = open_dialog();
+    ASSERT_TRUE(becomes_viewable("Quorvane Settings", true));
+    dialog->fps_var->ChangeValue("999");
+    dialog->fps_var->SetFocus();
+    ASSERT_TRUE(focus_settles_on(dialog->fps_var));
+    press_key(WXK_RETURN);
+    EXPECT_THAT(messages, ElementsAre(error_box("Invalid FPS. Must be at most 240.")));
+    ASSERT_NE(dialog->root, nullptr);
+    EXPECT_TRUE(dialog->root->IsShown());
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
+TEST_F(ConfigDialogTest, EachNumberFieldShowsItsRangeBesideIt) {
+    const auto dialog = open_dialog();
+    const std::vector<std::pair<wxTextCtrl*, wxString>> fields{{dialog->font_var, "1-400"},
+                                                               {dialog->fps_var, "1-240"}};
+    for (const auto& [field, range] : fields) {
+        SCOPED_TRACE(range.utf8_string());
+        const wxWindow* label = wxWindow::FindWindowByLabel(range, dialog->root);
+        ASSERT_NE(label, nullptr) << "no range text";
+        const wxRect field_bounds{field->GetScreenPosition(), field->GetSize()};
+        const wxRect label_bounds{label->GetScreenPosition(), label->GetSize()};
+        EXPECT_GT(label_bounds.GetLeft(), field_bounds.GetRight()) << "the range stands right of its field";
+        EXPECT_LT(label_bounds.GetLeft() - field_bounds.GetRight(), 30) << "and next to it";
+        EXPECT_TRUE(field_bounds.Contains(field_bounds.GetLeft(), label_bounds.GetTop() + label_bounds.height / 2))
+            << "on the field's row";
+    }
+}
+
+TEST(FitInWorkArea, AWindowTooLargeForTheWorkAreaShrinksToItAndIsCentred) {
+    struct Case {
+        const char* what;
+        wxRect window;
+        wxRect work_area;
+        wxRect expected;
+    };
+    const std::vector<Case> cases{
+        {"fits: left where it is", {30, 40, 800, 700}, {0, 0, 1920, 1040}, {30, 40, 800, 700}},
+        {"fits exactly", {0, 0, 1920, 1040}, {0, 0, 1920, 1040}, {0, 0, 1920, 1040}},
+        {"too tall", {-1, -1, 1600, 1400}, {0, 0, 1920, 1040}, {160, 0, 1600, 1040}},
+        {"too wide and tall", {5, 5, 1600, 1400}, {0, 0, 1280, 984}, {0, 0, 1280, 984}},
+        {"a monitor left of the main one", {-1500, 10, 1000, 1200}, {-1920, 0, 1920, 1040}, {-1460, 0, 1000, 1040}},
+        {"a monitor below, task bar at its top", {0, 1100, 800, 1400}, {0, 1120, 1920, 1040}, {560, 1120, 800, 1040}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fit_in_work_area(c.window, c.work_area), c.expected) << c.what;
 }
 
 TEST_F(ConfigDialogTest, TheColourPickerShowsTheFilesColourAndSaveWritesTheChoice) {

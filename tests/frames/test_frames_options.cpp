@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "options.hpp"
@@ -88,6 +89,16 @@ TEST(FramesOptions, RefusesBadCommandLinesWithOneClearLine) {
             EXPECT_EQ(std::string(error.what()), c.message) << joined;
         }
     }
+}
+
+TEST(FramesOptions, NamesTheGifsShareOfFramesInWords) {
+    const std::vector<std::pair<long long, std::string>> cases{
+        {1, "every frame"},          {2, "every 2nd frame"},     {3, "every 3rd frame"},
+        {4, "every 4th frame"},      {11, "every 11th frame"},   {12, "every 12th frame"},
+        {13, "every 13th frame"},    {21, "every 21st frame"},   {22, "every 22nd frame"},
+        {23, "every 23rd frame"},    {111, "every 111th frame"}, {120, "every 120th frame"},
+    };
+    for (const auto& [step, words] : cases) EXPECT_EQ(every_nth_frame(step), words) << step;
 }
 
 }  // namespace

@@ -321,6 +321,15 @@ TEST_F(FontChoice, FailingCandidatesArePassedOverSilently) {
     EXPECT_EQ(asked_after_packaged, 0);
 }
 
+TEST(FontFamilyName, IsTheFamilyAFontFileNamesAndNothingForOtherFiles) {
+    EXPECT_EQ(font_family_name(binary_dir() / "assets" / "font.ttf"), "DejaVu Sans Mono");
+    const fs::path not_a_font = fs::temp_directory_path() / "quorvane-family-not-a-font.ttf";
+    std::ofstream(not_a_font) << "not a font";
+    EXPECT_EQ(font_family_name(not_a_font), std::nullopt);
+    fs::remove(not_a_font);
+    EXPECT_EQ(font_family_name(fs::temp_directory_path() / "quorvane-no-such-font.ttf"), std::nullopt);
+}
+
 TEST_F(FontChoice, SystemLookupFindsInstalledFamiliesOnly) {
     const auto dejavu = find_system_font("dejavu sans mono");
     ASSERT_TRUE(dejavu.has_value());

@@ -22,15 +22,21 @@ wait_for_end() {
     done
 }
 
-# Passes when X window $1 covers the whole screen at (0, 0); $2 names what
-# it covers in the messages.
-check_covers_screen() {
-    local geometry width height x y
+# Sets width, height, x and y to X window $1's size and place on the screen.
+read_window_geometry() {
+    local geometry
     geometry=$(xwininfo -id "$1")
     width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
     height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
     x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
     y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+}
+
+# Passes when X window $1 covers the whole screen at (0, 0); $2 names what
+# it covers in the messages.
+check_covers_screen() {
+    local width height x y
+    read_window_geometry "$1"
     [[ "$width x $height at $x,$y" == "$screen_w x $screen_h at 0,0" ]] && pass "window covers the $2" \
         || fail "window is $width x $height at $x,$y, the $2 is $screen_w x $screen_h"
 }

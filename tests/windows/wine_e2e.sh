@@ -6,8 +6,8 @@
 # (CR LF, the exact layout, a folder name with non-ASCII letters), the
 # fallback to the home folder when APPDATA is not set, and the lookup of
 # installed fonts by family name in the registry, the resources of the
-# program file (manifest, name, version, icon), and a run on a display set
-# to 192 dots per inch.
+# program file (manifest, name, version, icon), and a run of the screensaver
+# and the settings on a display set to 192 dots per inch.
 # Screenshots of the screensaver and the dialog are kept in
 # $QUORVANE_WINE_SHOTS when that names a folder.
 set -uo pipefail
@@ -284,6 +284,26 @@ if wait_for_window Quorvane 60; then
     wait_for_end 15
 else
     fail "no screensaver window at 192 dpi: $(cat "$work/s192.txt")"
+fi
+[[ -n "$pid" ]] && { kill "$pid"; pid=""; }
+
+# The settings at 192 dpi: 800 x 700 scaled would be 1600 x 1400 pixels; the
+# window opens within the screen (here its monitor's work area) instead.
+run_with_env "" "/c:1234" >"$work/d192.txt" 2>&1 &
+pid=$!
+if wait_for_window "Quorvane Settings" 60; then
+    sleep 2
+    read_window_geometry "$window"
+    (( x >= 0 && y >= 0 && x + width <= screen_w && y + height <= screen_h )) \
+        && pass "the settings at 192 dpi fit the screen: $width x $height at $x,$y" \
+        || fail "the settings at 192 dpi are $width x $height at $x,$y on a $screen_w x $screen_h screen"
+    keep_screenshot wine-dialog-192dpi.png
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key Escape
+    wait_for_end 15
+    [[ "$status" == 0 ]] && pass "the settings at 192 dpi end with 0 on Escape" || fail "the settings at 192 dpi: $status"
+else
+    fail "no settings window at 192 dpi: $(cat "$work/d192.txt")"
 fi
 [[ -n "$pid" ]] && { kill "$pid"; pid=""; }
 

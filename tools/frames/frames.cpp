@@ -229,7 +229,7 @@ int run(const Options& options) {
         }
         gif->finish();
         std::cout << options.gif->string() << " (" << gif->pictures_stored() << " pictures of " << gif_picture->w
-                  << "x" << gif_picture->h << " px, every " << gif_clock.step << ". of " << played << " frames)\n";
+                  << "x" << gif_picture->h << " px, " << every_nth_frame(gif_clock.step) << " of " << played << ")\n";
     }
     if (sheet) {
         const auto path = options.out_dir / (stem + "-sheet.png");

@@ -224,4 +224,18 @@ Options parse_options(const std::vector<std::string>& args) {
     return options;
 }
 
+std::string every_nth_frame(long long step) {
+    if (step <= 1) return "every frame";
+    // 11th, 12th and 13th, against 1st, 2nd, 3rd and 21st, 22nd, 23rd.
+    const long long tens = step % 100;
+    const long long ones = step % 10;
+    const char* suffix = "th";
+    if (tens < 11 || tens > 13) {
+        if (ones == 1) suffix = "st";
+        if (ones == 2) suffix = "nd";
+        if (ones == 3) suffix = "rd";
+    }
+    return "every " + std::to_string(step) + suffix + " frame";
+}
+
 }  // namespace quorvane::frames

@@ -59,4 +59,8 @@ struct Options {
 
 [[nodiscard]] std::string usage_text();
 
+// "every frame", "every 2nd frame", "every 4th frame": which frames of a run
+// a GIF that keeps one in `step` shows.
+[[nodiscard]] std::string every_nth_frame(long long step);
+
 }  // namespace quorvane::frames
