@@ -15,6 +15,7 @@
 #include "common/utf8.hpp"
 #include "config/file_io.hpp"
 #include "config/log_file.hpp"
+#include "effects/catalogue.hpp"
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -23,15 +24,8 @@
 
 namespace quorvane {
 
-const std::vector<std::string> DEFAULT_EFFECTS = {
-    "Beams",      "BinaryPath",     "Blackhole", "BouncyBalls",     "Bubbles",   "Burn",
-    "ColorShift", "Crumble",        "Decrypt",   "ErrorCorrect",    "Expand",    "Fireworks",
-    "Highlight",  "LaserEtch",      "Matrix",    "MiddleOut",       "OrbittingVolley",
-    "Overflow",   "Pour",           "Print",     "Rain",            "RandomSequence",
-    "Rings",      "Scattered",      "Slice",     "Slide",           "Spotlights", "Spray",
-    "Swarm",      "Sweep",          "SynthGrid", "Unstable",        "VHSTape",   "Waves",
-    "Wipe",
-};
+// Every effect of the catalogue takes part by default.
+const std::vector<std::string> DEFAULT_EFFECTS = get_available_effect_names();
 
 namespace {
 

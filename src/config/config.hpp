@@ -14,7 +14,8 @@
 
 namespace quorvane {
 
-// The 35 effect names in catalogue order (ascending code-point order).
+// Every effect name of the library, in catalogue order (ascending code-point
+// order): a new effect is on by default.
 extern const std::vector<std::string> DEFAULT_EFFECTS;
 
 // The built-in banner: one word in block letters with a double-line shadow,

@@ -1,13 +1,10 @@
 #include "effects/catalogue.hpp"
 
-#include <algorithm>
-
 namespace quorvane {
 
 std::vector<std::string> EffectCatalogue::names() const {
     std::vector<std::string> result;
     for (std::string_view name : textfx::effect_names()) result.emplace_back(name);
-    std::ranges::sort(result);  // code-point order, whatever order the library keeps
     return result;
 }
 

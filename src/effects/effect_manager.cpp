@@ -5,10 +5,10 @@
 #include <utility>
 
 namespace quorvane {
-namespace {
 
-// Played when none of the enabled names is in the catalogue.
 const std::vector<std::string> FALLBACK_EFFECTS{"Matrix", "Rain", "Decrypt"};
+
+namespace {
 
 constexpr auto SWITCH_WAIT = std::chrono::milliseconds(100);
 

@@ -12,6 +12,11 @@
 
 namespace quorvane {
 
+// Played when none of the enabled names is in the catalogue: a short,
+// well-known set rather than everything. Each is a catalogue name (the
+// effects tests hold it to that).
+extern const std::vector<std::string> FALLBACK_EFFECTS;
+
 // Plays the enabled effects one after another on a fixed canvas. The next
 // effect is built on a detached worker thread while the current one plays,
 // so a switch costs the main thread only the hand-over.

@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <textfx/textfx.hpp>
 
 #include "common/utf8.hpp"
 #include "config/log_file.hpp"
@@ -411,44 +412,16 @@ std::string expected_default_file(std::string_view line_break) {
         art += match->second;
         pos += match->first.size();
     }
+    // Every catalogue effect, one a line, in catalogue order.
+    std::string effect_lines;
+    for (const std::string_view name : textfx::effect_names()) {
+        if (!effect_lines.empty()) effect_lines += ",\n";
+        effect_lines += "    \"" + std::string(name) + "\"";
+    }
     std::string text = R"({
   "ascii_art": ")" + art + R"(",
   "enabled_effects": [
-    "Beams",
-    "BinaryPath",
-    "Blackhole",
-    "BouncyBalls",
-    "Bubbles",
-    "Burn",
-    "ColorShift",
-    "Crumble",
-    "Decrypt",
-    "ErrorCorrect",
-    "Expand",
-    "Fireworks",
-    "Highlight",
-    "LaserEtch",
-    "Matrix",
-    "MiddleOut",
-    "OrbittingVolley",
-    "Overflow",
-    "Pour",
-    "Print",
-    "Rain",
-    "RandomSequence",
-    "Rings",
-    "Scattered",
-    "Slice",
-    "Slide",
-    "Spotlights",
-    "Spray",
-    "Swarm",
-    "Sweep",
-    "SynthGrid",
-    "Unstable",
-    "VHSTape",
-    "Waves",
-    "Wipe"
+)" + effect_lines + R"(
   ],
   "font_size": 18,
   "background_color": [
@@ -474,7 +447,8 @@ TEST_F(ConfigFileTest, SavedDefaultFileHasTheExactLayout) {
     const std::string bytes = read_bytes(config_file());
     EXPECT_EQ(bytes, expected_default_file(CONFIG_FILE_LINE_BREAK));
 
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 46) << "47 lines";
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<std::ptrdiff_t>(11 + textfx::effect_names().size()))
+        << "12 lines and one per effect";
     EXPECT_NE(bytes.back(), '\n');
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json"));

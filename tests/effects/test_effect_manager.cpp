@@ -129,14 +129,15 @@ std::string playing_label(EffectManager& manager) {
 
 const std::vector<std::string> three{"Matrix", "Rain", "Decrypt"};
 
-TEST(EffectCatalogue, NamesAreTheLibrarysInCodePointOrder) {
+// The library keeps its catalogue in code-point order (its tests check that);
+// the catalogue here passes it on as it is.
+TEST(EffectCatalogue, NamesAreTheLibrarysInItsOrder) {
     const auto names = get_available_effect_names();
     ASSERT_FALSE(names.empty());
-    EXPECT_TRUE(std::ranges::is_sorted(names));
+    EXPECT_TRUE(std::ranges::equal(names, textfx::effect_names()));
     for (const auto& name : names) EXPECT_TRUE(AVAILABLE_EFFECTS.contains(name)) << name;
-    for (const char* name : {"Matrix", "Rain", "Decrypt"}) {
-        EXPECT_NE(std::ranges::find(names, name), names.end()) << name;
-    }
+    EXPECT_EQ(FALLBACK_EFFECTS, three);
+    for (const auto& name : FALLBACK_EFFECTS) EXPECT_TRUE(AVAILABLE_EFFECTS.contains(name)) << "fallback " << name;
     EXPECT_FALSE(AVAILABLE_EFFECTS.contains("matrix"));
     EXPECT_THROW((void)AVAILABLE_EFFECTS.build("NoSuchEffect", "A", 10, 5, 1), std::invalid_argument);
 }

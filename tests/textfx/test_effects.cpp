@@ -158,11 +158,12 @@ std::string case_name(const testing::TestParamInfo<std::tuple<std::string, Input
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEffect, testing::ValuesIn(cases(false)), case_name);
 INSTANTIATE_TEST_SUITE_P(Catalogue, RepeatableEffect, testing::ValuesIn(cases(true)), case_name);
 
-TEST(Registry, ListsEachEffectOnceAndBuildsOnlyThose) {
+TEST(Registry, ListsEachEffectOnceInOrderAndBuildsOnlyThose) {
     const auto names = textfx::effect_names();
     ASSERT_FALSE(names.empty());
     std::set<std::string_view> unique(names.begin(), names.end());
     EXPECT_EQ(unique.size(), names.size());
+    EXPECT_TRUE(std::ranges::is_sorted(names)) << "the catalogue is in ascending code-point order";
     for (std::string_view name : names) {
         EXPECT_TRUE(textfx::has_effect(name));
         EXPECT_NE(textfx::make_effect(name, "x", 10, 5, 1), nullptr);

@@ -22,24 +22,23 @@ struct BeamsConfig {
     std::array<char32_t, 3> row_symbols = {U'▂', U'▁', U'_'};
     std::array<char32_t, 4> column_symbols = {U'▌', U'▍', U'▎', U'▏'};
     Gradient beam_gradient{{"ffffff"_hex, "00D1FF"_hex, "8A008A"_hex}, {2, 6}};
-    double beam_seconds_per_colour = 2.0 / 60.0;
+    double beam_seconds_per_colour = 1.0 / 30.0;
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "ffffff"_hex}, 12};
     Direction final_direction = Direction::vertical;
     // Glyphs a beam has passed glow at this share of their final lightness.
     double dim = 0.3;
     int dim_colours = 11;
-    double dim_seconds_per_colour = 2.0 / 60.0;
+    double dim_seconds_per_colour = 1.0 / 30.0;
     // Every `beam_delay` 1 to `most_beams` rows or columns start a beam.
-    double beam_delay_seconds = 6.0 / 60.0;
+    double beam_delay_seconds = 0.1;
     int most_beams = 5;
-    // Cells a beam crosses per second (1.5...6 and 0.9...1.5 cells a tick at
-    // 60 ticks a second).
+    // Cells a beam crosses per second.
     double row_speed_low = 90.0, row_speed_high = 360.0;
     double column_speed_low = 54.0, column_speed_high = 90.0;
     // The closing wipe: diagonals of the banner brightened per second.
     double wipe_diagonals_per_second = 180.0;
     int brighten_colours = 11;
-    double brighten_seconds_per_colour = 4.0 / 60.0;
+    double brighten_seconds_per_colour = 1.0 / 15.0;
     // The banner fades into the dark as the first beams start.
     ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 0.4};
 };

@@ -23,7 +23,7 @@ struct BinaryPathConfig {
     std::array<Colour, 4> bit_colours = {"044E29"_hex, "157e38"_hex, "45bf55"_hex, "95ed87"_hex};
     // At least a byte per glyph; wider code points take as many bits as they need.
     int fewest_bits = 8;
-    // Bits leave one per tick, so they trail single file.
+    // Fast enough that bits trail single file.
     double speed = 120.0;
     int bit_layer = 1;
     // The longest vertical leg is this share of the canvas width (at least
@@ -36,11 +36,11 @@ struct BinaryPathConfig {
     double active_share = 0.15;
     Colour flash = WHITE;
     int collapse_colours = 8;
-    double collapse_seconds_per_colour = 3.0 / 60.0;
+    double collapse_seconds_per_colour = 0.05;
     double dim = 0.5;
     int brighten_colours = 11;
-    double brighten_seconds_per_colour = 2.0 / 60.0;
-    // Diagonals per second in the closing wipe (2 per tick at 60 ticks a second).
+    double brighten_seconds_per_colour = 1.0 / 30.0;
+    // Diagonals per second in the closing wipe.
     double wipe_groups_per_second = 120.0;
     ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 0.4};
     Gradient final_gradient{{"00d500"_hex, "007500"_hex}, 12};

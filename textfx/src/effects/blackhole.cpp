@@ -106,7 +106,7 @@ private:
         const double interval = std::min(
             std::max(_config.forming_seconds / std::max<double>(1.0, ring_count), _config.forming_most_interval),
             _config.forming_longest_seconds / std::max<double>(1.0, ring_count));
-        _forming_interval_ticks = interval * TICK_RATE;
+        _forming_interval_ticks = fractional_ticks(interval);
         const double reach = screen_distance(_centre, to_point({canvas.left, canvas.top}));
         _consume_scale = std::max(1.0, reach / (_config.consume_speed_low * _config.consume_longest_seconds));
     }

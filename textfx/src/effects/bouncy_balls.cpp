@@ -27,16 +27,15 @@ struct BouncyBallsConfig {
     // rows, and the balls would spend seconds on their way out of sight.
     double most_height_above = 0.5;
     int most_rows_above = 10;
-    // 2 to 6 balls drop every `ball_delay` (4 ticks at 60), a row at a time,
+    // 2 to 6 balls drop every `ball_delay_seconds`, a row at a time,
     // in random order within the row.
     int fewest_per_drop = 2, most_per_drop = 6;
-    double ball_delay_seconds = 4.0 / 60.0;
-    // 0.45 a tick at 60.
+    double ball_delay_seconds = 1.0 / 15.0;
     double speed = 27.0;
     Easing easing = Easing::out_bounce;
-    // 11 colours of 6 ticks at 60 once landed.
+    // Once landed.
     int landing_colours = 11;
-    double landing_seconds_per_colour = 6.0 / 60.0;
+    double landing_seconds_per_colour = 0.1;
     // The hand-over: each glyph becomes a ball and hops off the canvas (the
     // drop played backwards), top row first, three times as many at a time
     // and twice as fast.

@@ -22,19 +22,19 @@ struct BurnConfig {
     Colour unburnt = "837373"_hex;
     std::array<char32_t, 9> flames = {U'\'', U'.', U'▖', U'▙', U'█', U'▜', U'▀', U'▝', U'.'};
     Gradient fire{{"ffffff"_hex, "fff75d"_hex, "fe650d"_hex, "8A003C"_hex, "510100"_hex}, 10};
-    double flame_seconds_per_colour = 4.0 / 60.0;
+    double flame_seconds_per_colour = 1.0 / 15.0;
     int cooling_colours = 9;
-    double cooling_seconds_per_colour = 4.0 / 60.0;
+    double cooling_seconds_per_colour = 1.0 / 15.0;
     Gradient final_gradient{{"00c3ff"_hex, "ffff1c"_hex}, 12};
     Direction final_direction = Direction::vertical;
-    // 1...2 ignitions per tick at 60 ticks a second: at 2...4 the fire ran
-    // through our banner in under two seconds, too fast to follow the fuse.
+    // At twice these rates the fire ran through our banner in under two
+    // seconds, too fast to follow the fuse.
     double ignitions_per_second_low = 60.0, ignitions_per_second_high = 120.0;
     // Large arts burn faster so that the fire never takes longer than this.
     double longest_ignition_seconds = 12.0;
     std::array<char32_t, 6> smoke = {U'.', U',', U'\'', U'`', U'#', U'*'};
     Gradient smoke_gradient{{"504F4F"_hex, "C7C7C7"_hex}, 9};
-    double smoke_seconds_per_colour = 10.0 / 60.0;
+    double smoke_seconds_per_colour = 1.0 / 6.0;
     double smoke_chance = 0.5;
     double smoke_speed = 30.0;
     int smoke_drift = 4;

@@ -22,7 +22,7 @@ struct ColorShiftConfig {
                              "70369d"_hex},
                             12};
     Direction final_direction = Direction::vertical;
-    double seconds_per_colour = 2.0 / 60.0;
+    double seconds_per_colour = 1.0 / 30.0;
     // How each glyph's spectrum is shifted by its place: radial gives rings
     // around the centre of the text; the others bands across it.
     Direction travel = Direction::radial;
@@ -31,7 +31,7 @@ struct ColorShiftConfig {
     // Complete loops before the colours settle (about 2.8 s each).
     int cycles = 3;
     int final_colours = 9;
-    double final_seconds_per_colour = 2.0 / 60.0;
+    double final_seconds_per_colour = 1.0 / 30.0;
 };
 
 class ColorShift final : public Effect {

@@ -27,18 +27,23 @@ struct CrumbleConfig {
     double dulling_seconds_per_colour = 0.05;
     int weakening_colours = 10;
     double weakening_seconds_per_colour = 1.0 / 15.0;
-    // Groups start every 9...12 catalogue ticks (0.15...0.2 s); each time
-    // the largest group grows the wait shrinks by a catalogue tick. Growth
-    // at 35 % (not 60 %) down to waits of 3...5 ticks (not 1...2) spreads the
-    // crumbling over about 5 s instead of a 2 s collapse.
-    int delay_low = 9, delay_high = 12, shortest_delay_low = 3, shortest_delay_high = 5;
+    // Groups start every 0.15...0.2 s, the wait drawn in steps of
+    // `delay_step_seconds`; each time the largest group grows the wait
+    // shrinks by a step. Growth at 35 % (not 60 %) down to waits of
+    // 0.05...0.083 s (not 0.017...0.033 s) spreads the crumbling over about
+    // 5 s instead of a 2 s collapse.
+    double delay_seconds_low = 0.15, delay_seconds_high = 0.2;
+    double shortest_delay_seconds_low = 0.05, shortest_delay_seconds_high = 0.0833;
+    double delay_step_seconds = 0.0167;
     double growth_chance = 0.35;
     // Falling and resetting speeds (cells a second) are for the 1080p canvas
     // and grow with the canvas's reach.
     double fall_speed = 39.0;
     Easing fall_easing = Easing::out_bounce;
     int dust_frames = 8;
+    // Every `vacuum_every_seconds`, 3...10 glyphs are swept up.
     int vacuum_low = 3, vacuum_high = 10;
+    double vacuum_every_seconds = 0.0167;
     // 60 cells a second, faster where needed to reach the top within 1 s.
     double vacuum_speed = 60.0;
     double longest_vacuum_seconds = 1.0;
@@ -47,9 +52,6 @@ struct CrumbleConfig {
     int flash_up_colours = 7, flash_down_colours = 10;
     double flash_seconds_per_colour = 1.0 / 15.0;
 };
-
-// The catalogue's timings count ticks at 60 a second.
-constexpr double CATALOGUE_TICK = 1.0 / 60.0;
 
 class Crumble final : public Effect {
 public:
@@ -83,8 +85,7 @@ private:
             if (_fallen == _order.size()) _phase = Phase::vacuuming;
             break;
         case Phase::vacuuming:
-            // A catalogue tick is two of ours.
-            if (_vacuumed < _order.size() && tick_count() % 2 == 0) vacuum();
+            if (_vacuumed < _order.size() && tick_count() % ticks(_config.vacuum_every_seconds) == 0) vacuum();
             if (_sucked_up == _order.size()) reset();
             break;
         case Phase::resetting:
@@ -98,10 +99,11 @@ private:
         for (int i = 0; i < count && _next < _order.size(); ++i) weaken(*_order[_next++]);
         if (random.chance(_config.growth_chance)) {
             ++_largest_group;
-            _delay_low = std::max(_config.shortest_delay_low, _delay_low - 1);
-            _delay_high = std::max(_config.shortest_delay_high, _delay_high - 1);
+            _delay_low = std::max(ticks(_config.shortest_delay_seconds_low), _delay_low - _delay_step);
+            _delay_high = std::max(ticks(_config.shortest_delay_seconds_high), _delay_high - _delay_step);
         }
-        _next_group = tick_count() + ticks(random.integer(_delay_low, _delay_high) * CATALOGUE_TICK);
+        const int steps = random.integer(0, (_delay_high - _delay_low) / _delay_step);
+        _next_group = tick_count() + _delay_low + steps * _delay_step;
     }
 
     void weaken(Character& glyph) {
@@ -169,7 +171,9 @@ private:
     std::vector<Character*> _order;
     std::size_t _next = 0, _fallen = 0, _vacuumed = 0, _sucked_up = 0;
     int _largest_group = 1;
-    int _delay_low = _config.delay_low, _delay_high = _config.delay_high;
+    // The wait between groups, in ticks.
+    int _delay_step = ticks(_config.delay_step_seconds);
+    int _delay_low = ticks(_config.delay_seconds_low), _delay_high = ticks(_config.delay_seconds_high);
     int _next_group = 0;
 };
 

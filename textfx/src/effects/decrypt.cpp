@@ -32,9 +32,9 @@ struct DecryptConfig {
     Colour final_colour = "eda000"_hex;
     // The banner leaves as dim cipher before it is typed back.
     Colour faded = "003a00"_hex;
-    // Glyphs typed per tick, on three ticks in four (90 glyphs a second).
-    int typing_per_tick = 1;
-    double typing_chance = 0.75;
+    // Keystrokes a second, each typing at least one glyph.
+    double keystrokes_per_second = 90.0;
+    int least_glyphs_per_keystroke = 1;
     // Large arts type faster so that typing never takes longer than this.
     double longest_typing_seconds = 5.0;
     double block_seconds = 1.0 / 30.0;
@@ -55,9 +55,9 @@ public:
     explicit Decrypt(const EffectInput& input) : Effect(input) {
         set_final_gradient(Gradient({_config.final_colour}, 12), Direction::vertical);
         const auto count = static_cast<double>(stage.art_count());
-        _typing_per_tick = std::max(
-            _config.typing_per_tick,
-            static_cast<int>(std::ceil(count / (ticks(_config.longest_typing_seconds) * _config.typing_chance))));
+        _glyphs_per_keystroke = std::max(
+            _config.least_glyphs_per_keystroke,
+            static_cast<int>(std::ceil(count / (_config.longest_typing_seconds * _config.keystrokes_per_second))));
     }
 
 private:
@@ -103,8 +103,8 @@ private:
     }
 
     void type_next() {
-        if (_next == stage.art_count() || !random.chance(_config.typing_chance)) return;
-        for (int i = 0; i < _typing_per_tick && _next < stage.art_count(); ++i) {
+        if (_next == stage.art_count() || !random.chance_per_second(_config.keystrokes_per_second)) return;
+        for (int i = 0; i < _glyphs_per_keystroke && _next < stage.art_count(); ++i) {
             Character& character = stage.art(_next++);
             character.visible = true;
             // Replaces the exit if it is still running.
@@ -137,7 +137,7 @@ private:
     DecryptConfig _config;
     Phase _phase = Phase::typing;
     int _typing_from_tick = 0;
-    int _typing_per_tick = 1;
+    int _glyphs_per_keystroke = 1;
     std::size_t _next = 0;
     std::size_t _typed = 0;
     std::vector<std::shared_ptr<const Scene>> _typing;

@@ -1,6 +1,9 @@
 #pragma once
 
-// One factory per effect; the registry lists them in catalogue order.
+// The catalogue of effects: one line per effect, in catalogue order
+// (ascending code-point order of the names). The registry's table and the
+// factories' declarations are both made from this list, so an effect is added
+// here and in its own file under effects/, and nowhere else.
 
 #include <memory>
 
@@ -8,44 +11,50 @@
 
 #include "engine/effect.hpp"
 
+// X(Name, factory) for every effect.
+#define TEXTFX_EFFECTS(X) \
+    X(Beams, make_beams) \
+    X(BinaryPath, make_binary_path) \
+    X(Blackhole, make_blackhole) \
+    X(BouncyBalls, make_bouncy_balls) \
+    X(Bubbles, make_bubbles) \
+    X(Burn, make_burn) \
+    X(ColorShift, make_color_shift) \
+    X(Crumble, make_crumble) \
+    X(Decrypt, make_decrypt) \
+    X(ErrorCorrect, make_error_correct) \
+    X(Expand, make_expand) \
+    X(Fireworks, make_fireworks) \
+    X(Highlight, make_highlight) \
+    X(LaserEtch, make_laser_etch) \
+    X(Matrix, make_matrix) \
+    X(MiddleOut, make_middle_out) \
+    X(OrbittingVolley, make_orbitting_volley) \
+    X(Overflow, make_overflow) \
+    X(Pour, make_pour) \
+    X(Print, make_print) \
+    X(Rain, make_rain) \
+    X(RandomSequence, make_random_sequence) \
+    X(Rings, make_rings) \
+    X(Scattered, make_scattered) \
+    X(Slice, make_slice) \
+    X(Slide, make_slide) \
+    X(Spotlights, make_spotlights) \
+    X(Spray, make_spray) \
+    X(Swarm, make_swarm) \
+    X(Sweep, make_sweep) \
+    X(SynthGrid, make_synth_grid) \
+    X(Unstable, make_unstable) \
+    X(VHSTape, make_vhs_tape) \
+    X(Waves, make_waves) \
+    X(Wipe, make_wipe)
+
 namespace textfx {
 
 using EffectFactory = std::unique_ptr<FrameSource> (*)(const EffectInput&);
 
-std::unique_ptr<FrameSource> make_beams(const EffectInput& input);
-std::unique_ptr<FrameSource> make_binary_path(const EffectInput& input);
-std::unique_ptr<FrameSource> make_blackhole(const EffectInput& input);
-std::unique_ptr<FrameSource> make_bouncy_balls(const EffectInput& input);
-std::unique_ptr<FrameSource> make_bubbles(const EffectInput& input);
-std::unique_ptr<FrameSource> make_burn(const EffectInput& input);
-std::unique_ptr<FrameSource> make_color_shift(const EffectInput& input);
-std::unique_ptr<FrameSource> make_crumble(const EffectInput& input);
-std::unique_ptr<FrameSource> make_decrypt(const EffectInput& input);
-std::unique_ptr<FrameSource> make_error_correct(const EffectInput& input);
-std::unique_ptr<FrameSource> make_expand(const EffectInput& input);
-std::unique_ptr<FrameSource> make_fireworks(const EffectInput& input);
-std::unique_ptr<FrameSource> make_highlight(const EffectInput& input);
-std::unique_ptr<FrameSource> make_laser_etch(const EffectInput& input);
-std::unique_ptr<FrameSource> make_matrix(const EffectInput& input);
-std::unique_ptr<FrameSource> make_middle_out(const EffectInput& input);
-std::unique_ptr<FrameSource> make_orbitting_volley(const EffectInput& input);
-std::unique_ptr<FrameSource> make_overflow(const EffectInput& input);
-std::unique_ptr<FrameSource> make_pour(const EffectInput& input);
-std::unique_ptr<FrameSource> make_print(const EffectInput& input);
-std::unique_ptr<FrameSource> make_rain(const EffectInput& input);
-std::unique_ptr<FrameSource> make_random_sequence(const EffectInput& input);
-std::unique_ptr<FrameSource> make_rings(const EffectInput& input);
-std::unique_ptr<FrameSource> make_scattered(const EffectInput& input);
-std::unique_ptr<FrameSource> make_slice(const EffectInput& input);
-std::unique_ptr<FrameSource> make_slide(const EffectInput& input);
-std::unique_ptr<FrameSource> make_spotlights(const EffectInput& input);
-std::unique_ptr<FrameSource> make_spray(const EffectInput& input);
-std::unique_ptr<FrameSource> make_swarm(const EffectInput& input);
-std::unique_ptr<FrameSource> make_sweep(const EffectInput& input);
-std::unique_ptr<FrameSource> make_synth_grid(const EffectInput& input);
-std::unique_ptr<FrameSource> make_unstable(const EffectInput& input);
-std::unique_ptr<FrameSource> make_vhs_tape(const EffectInput& input);
-std::unique_ptr<FrameSource> make_waves(const EffectInput& input);
-std::unique_ptr<FrameSource> make_wipe(const EffectInput& input);
+#define TEXTFX_DECLARE_FACTORY(name, factory) std::unique_ptr<FrameSource> factory(const EffectInput& input);
+TEXTFX_EFFECTS(TEXTFX_DECLARE_FACTORY)
+#undef TEXTFX_DECLARE_FACTORY
 
 }  // namespace textfx

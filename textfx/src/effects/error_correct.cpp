@@ -17,9 +17,9 @@ namespace {
 
 struct ErrorCorrectConfig {
     double error_share = 0.1;  // of the glyphs, in pairs
-    // A pair starts every 6 ticks at 60 ticks a second; large arts start
+    // A pair starts every 0.1 s; large arts start
     // pairs faster so that starting never takes longer than this.
-    double seconds_between_pairs = 6.0 / 60.0;
+    double seconds_between_pairs = 0.1;
     double longest_start_seconds = 10.0;
     Colour error = "e74c3c"_hex;
     Colour correct = "45bf55"_hex;
@@ -28,7 +28,7 @@ struct ErrorCorrectConfig {
     int blinks = 10;
     std::array<char32_t, 8> rising = {U'▁', U'▂', U'▃', U'▄', U'▅', U'▆', U'▇', U'█'};
     std::array<char32_t, 7> falling = {U'▇', U'▆', U'▅', U'▄', U'▃', U'▂', U'▁'};
-    double seconds_per_frame = 3.0 / 60.0;
+    double seconds_per_frame = 0.05;
     char32_t travelling = U'█';
     int travel_colours = 11;
     double speed = 54.0;

@@ -19,7 +19,7 @@ struct ExpandConfig {
     Direction final_direction = Direction::vertical;
     // Every glyph takes the same time, so the banner grows as one shape
     // instead of its near glyphs arriving long before its far ones. The time
-    // follows the catalogue's speed (0.35 a tick at 60, 21 cells a second)
+    // follows the catalogue's speed (21 cells a second)
     // for the farthest glyph, but never less than `least_burst_seconds`: at
     // that speed the default banner would be out in 1.6 seconds.
     double burst_speed = 21.0;

@@ -34,7 +34,7 @@ struct FireworksConfig {
     double launch_speed = 21.0;
     double longest_climb_seconds = 1.2;
     Easing launch_easing = Easing::out_expo;
-    double shell_seconds = 1.0 / 30.0, white_seconds = 1.0 / 60.0;
+    double shell_seconds = 1.0 / 30.0, white_seconds = 0.01667;
     double bloom_speed_low = 12.0, bloom_speed_high = 24.0;
     Easing bloom_easing = Easing::out_circ;
     double droop_rows = 7.0, droop_reach = 3.0;

@@ -27,9 +27,9 @@ struct HighlightConfig {
     int width = 8;
     int width_jitter = 1;
     int ramp_colours = 3;
-    // The catalogue's 100-step sweep (1.7 s) and 2-tick colours at 60 ticks a
-    // second end the effect in barely two seconds: the glint travels slower
-    // and lingers a little longer on each cell.
+    // The catalogue's 1.7 s sweep and 1/30 s colours end the effect in
+    // barely two seconds: the glint travels slower and lingers a little
+    // longer on each cell.
     double sweep_seconds = 4.0;
     double seconds_per_colour = 1.0 / 20.0;
 };

@@ -19,26 +19,25 @@ namespace textfx {
 namespace {
 
 struct LaserEtchConfig {
-    // One glyph every other tick at 60 ticks a second (etch speed 1, delay 1).
     double glyphs_per_second = 30.0;
     // Large arts etch faster so that etching never takes longer than this.
     double longest_etch_seconds = 12.0;
     char32_t spark_of_contact = U'^';
     Colour glow = "ffe680"_hex;
     Colour hot = "ff7b00"_hex;
-    double contact_seconds = 3.0 / 60.0;
+    double contact_seconds = 0.05;
     int glow_colours = 8;
     int cooling_colours = 9;
-    double cooling_seconds_per_colour = 3.0 / 60.0;
+    double cooling_seconds_per_colour = 0.05;
     Gradient beam{{WHITE, "376cff"_hex}, 6, true};
-    double beam_seconds_per_colour = 3.0 / 60.0;
+    double beam_seconds_per_colour = 0.05;
     char32_t beam_tip = U'*';
     char32_t beam_body = U'/';
     int beam_layer = 2;
     std::array<char32_t, 3> sparks = {U'.', U',', U'*'};
     Gradient spark_gradient{{WHITE, "ffe680"_hex, "ff7b00"_hex, "1a0900"_hex}, {3, 8}};
     int spark_colours = 12;
-    double spark_seconds_per_colour = 7.0 / 60.0;
+    double spark_seconds_per_colour = 0.1167;
     double spark_speed = 18.0;
     int spark_spread = 20;
     // The arc's control row, relative to the etch point (negative is higher).

@@ -30,23 +30,23 @@ struct MatrixConfig {
     Gradient final_gradient{{"92be92"_hex, "336b33"_hex}, 12};
     Direction final_direction = Direction::radial;
     double rain_seconds = 15.0;
-    // A streak adds a cell every 4...30 ticks; in the fill it runs 3x faster.
-    int step_ticks_low = 4, step_ticks_high = 30;
+    // A streak adds a cell every 1/30...1/4 s; in the fill it runs 3x faster.
+    double step_seconds_low = 1.0 / 30.0, step_seconds_high = 0.25;
     int fill_speed_up = 3;
-    // Every 6...18 ticks, 1...3 idle columns start per 80 columns of canvas
+    // Every 0.05...0.15 s, 1...3 idle columns start per 80 columns of canvas
     // (wide canvases would look sparse with a fixed count).
-    int start_ticks_low = 6, start_ticks_high = 18;
+    double start_seconds_low = 0.05, start_seconds_high = 0.15;
     int starts_low = 1, starts_high = 3;
     int columns_per_start = 80;
     double shortest_streak = 0.1;  // of the column's height
     int hold_steps_low = 20, hold_steps_high = 45;
     // Once the head has reached the bottom, the streak sometimes slides down a row.
     double slide_chance = 0.08;
-    // Per visible cell and tick.
-    double symbol_swap_chance = 0.0025;
-    double colour_swap_chance = 0.0005;
+    // Per visible cell.
+    double symbol_swaps_per_second = 0.3;
+    double colour_swaps_per_second = 0.06;
     double dim_factor = 0.65;
-    int resolve_every_ticks = 6;
+    double resolve_every_seconds = 0.05;
     int resolve_low = 1, resolve_high = 4;
     int final_colours = 9;
     double final_seconds_per_colour = 0.05;
@@ -126,7 +126,7 @@ private:
 
     void start_columns() {
         if (--_start_countdown > 0) return;
-        _start_countdown = random.integer(_config.start_ticks_low, _config.start_ticks_high);
+        _start_countdown = ticks_between(random, _config.start_seconds_low, _config.start_seconds_high);
         const int per = std::max(1, _width / _config.columns_per_start);
         int starts = random.integer(_config.starts_low, _config.starts_high) * per;
         while (starts-- > 0 && !_idle.empty()) {
@@ -144,7 +144,7 @@ private:
         c.fill = fill;
         c.top = 0;
         c.head = -1;
-        c.step_ticks = random.integer(_config.step_ticks_low, _config.step_ticks_high);
+        c.step_ticks = ticks_between(random, _config.step_seconds_low, _config.step_seconds_high);
         if (fill) c.step_ticks = std::max(1, c.step_ticks / _config.fill_speed_up);
         c.length = fill ? _height
                         : random.integer(std::max(1, static_cast<int>(_config.shortest_streak * _height)), _height);
@@ -213,12 +213,14 @@ private:
     // visit only the cells that the chance picks.
     void flicker() {
         const auto cells = _cells.size();
-        for (auto i = random.failures_before_success(_config.symbol_swap_chance); i < cells;
-             i += 1 + random.failures_before_success(_config.symbol_swap_chance)) {
+        const double symbol_swap_chance = per_tick(_config.symbol_swaps_per_second);
+        const double colour_swap_chance = per_tick(_config.colour_swaps_per_second);
+        for (auto i = random.failures_before_success(symbol_swap_chance); i < cells;
+             i += 1 + random.failures_before_success(symbol_swap_chance)) {
             if (_cells[i].visible) _cells[i].symbol = rain_symbol();
         }
-        for (auto i = random.failures_before_success(_config.colour_swap_chance); i < cells;
-             i += 1 + random.failures_before_success(_config.colour_swap_chance)) {
+        for (auto i = random.failures_before_success(colour_swap_chance); i < cells;
+             i += 1 + random.failures_before_success(colour_swap_chance)) {
             if (_cells[i].visible && _cells[i].colour != _config.head) _cells[i].colour = rain_colour();
         }
     }
@@ -242,7 +244,7 @@ private:
 
     void resolve() {
         if (--_resolve_countdown > 0) return;
-        _resolve_countdown = _config.resolve_every_ticks;
+        _resolve_countdown = ticks(_config.resolve_every_seconds);
         bool left = false;
         for (int c = 0; c < _width; ++c) {
             auto& rows = _unresolved[static_cast<std::size_t>(c)];

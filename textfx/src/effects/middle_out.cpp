@@ -25,7 +25,7 @@ struct MiddleOutConfig {
     Direction final_direction = Direction::vertical;
     Colour start_colour = WHITE;
     ExpandDirection direction = ExpandDirection::vertical;
-    // 0.6 a tick at 60 for both moves. Every glyph of a move takes the same
+    // Cells a second for both moves. Every glyph of a move takes the same
     // time, so the line and the banner keep their shape; the time is what
     // the farthest glyph needs at this speed, within the bounds below: the
     // default banner is only six rows tall and would unfold in a sixth of a

@@ -21,9 +21,11 @@ struct OverflowConfig {
     // shorter than our canvases, so this counts screens rather than copies
     // of the banner, which would not even fill one.
     int screens_low = 3, screens_high = 5;
-    // A push comes every 0...3 60ths of a second and moves up to one row for
-    // every `rows_per_push_step` rows of canvas (at least one).
-    int most_wait_sixtieths = 3;
+    // A push comes after 0...`most_wait_steps` waits of `wait_step_seconds`
+    // and moves up to one row for every `rows_per_push_step` rows of canvas
+    // (at least one).
+    double wait_step_seconds = 0.01667;
+    int most_wait_steps = 3;
     double rows_per_push_step = 51.0;
     std::vector<Colour> overflow_stops = {"f2ebc0"_hex, "8dbfb3"_hex, "f2ebc0"_hex};
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, WHITE}, 12};
@@ -69,7 +71,7 @@ private:
 
     void update() override {
         if (_pending.empty() || --_wait > 0) return;
-        _wait = std::max(1, ticks_or_none(random.integer(0, _config.most_wait_sixtieths) / 60.0));
+        _wait = std::max(1, ticks_or_none(random.integer(0, _config.most_wait_steps) * _config.wait_step_seconds));
         for (int n = random.integer(1, _most_rows); n > 0 && !_pending.empty(); --n) {
             _screen.pop_front();
             _screen.push_back(_pending.front());

@@ -23,10 +23,10 @@ struct PourConfig {
     Direction final_direction = Direction::vertical;
     Colour start_colour = WHITE;
     PourDirection direction = PourDirection::down;
-    // `pour_speed` grains leave every gap + 1 ticks at 60 (pour speed 2, gap 1).
+    // `pour_speed` grains leave every `pour_interval_seconds`.
     int pour_speed = 2;
-    double pour_interval_seconds = 2.0 / 60.0;
-    // 0.4 to 0.6 a tick at 60, drawn per grain.
+    double pour_interval_seconds = 1.0 / 30.0;
+    // Drawn per grain.
     double slowest = 24.0, fastest = 36.0;
     Easing easing = Easing::in_quad;
     // The colour follows the fall, so a grain stays white until it lands.
@@ -35,7 +35,7 @@ struct PourConfig {
     // row nearest that edge first, four times as fast as it pours, each glyph
     // slowing as it reaches the edge (the fall played backwards).
     int rise_speed = 4;
-    double rise_interval_seconds = 1.0 / 60.0;
+    double rise_interval_seconds = 0.01667;
     Easing rise_easing = Easing::out_quad;
     int moving_layer = 1;
 };

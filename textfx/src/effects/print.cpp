@@ -22,13 +22,11 @@ struct PrintConfig {
     std::array<char32_t, 5> typing_symbols = {U'█', U'▓', U'▒', U'░', OWN_SYMBOL};
     Colour typing_colour = WHITE;
     int typing_colours = 6;
-    double typing_seconds_per_colour = 3.0 / 60.0;
+    double typing_seconds_per_colour = 0.05;
     Gradient final_gradient{{"02b8bd"_hex, "c1f0e3"_hex, "00ffa0"_hex}, 12};
     Direction final_direction = Direction::diagonal;
-    // 2 cells a tick at 60 ticks a second.
     double cells_per_second = 120.0;
     char32_t head_symbol = U'█';
-    // 1.5 cells a tick at 60 ticks a second.
     double head_return_speed = 90.0;
     EasingCurve head_easing = Easing::in_out_quad;
     double line_feed_seconds = 0.12;

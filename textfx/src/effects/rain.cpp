@@ -25,9 +25,9 @@ struct RainConfig {
     // Falling speed in cells per second (on screen), drawn per drop.
     double slowest = 19.8, fastest = 34.2;
     Easing fall_easing = Easing::in_quart;
-    // One or two drops start on every other tick (about 90 a second).
+    // Releases of one or two drops each (about 90 drops a second).
     int most_per_release = 2;
-    double release_chance = 0.5;
+    double releases_per_second = 60.0;
     // Large arts rain harder so that releasing never takes longer than this.
     double longest_release_seconds = 6.0;
     int landing_colours = 8;
@@ -43,8 +43,8 @@ public:
     explicit Rain(const EffectInput& input) : Effect(input) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
         const auto count = static_cast<double>(stage.art_count());
-        const double mean_per_tick = _config.release_chance * (1 + _config.most_per_release) / 2.0;
-        _release_scale = std::max(1.0, count / (ticks(_config.longest_release_seconds) * mean_per_tick));
+        const double drops_per_second = _config.releases_per_second * (1 + _config.most_per_release) / 2.0;
+        _release_scale = std::max(1.0, count / (_config.longest_release_seconds * drops_per_second));
     }
 
 private:
@@ -80,7 +80,7 @@ private:
 
     void release() {
         if (_row == _rows.size()) _phase = Phase::done;
-        if (_phase == Phase::done || !random.chance(_config.release_chance)) return;
+        if (_phase == Phase::done || !random.chance_per_second(_config.releases_per_second)) return;
         int count = static_cast<int>(std::lround(random.integer(1, _config.most_per_release) * _release_scale));
         while (count > 0 && _row < _rows.size()) {
             Group& row = _rows[_row];

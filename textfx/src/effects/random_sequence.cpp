@@ -18,12 +18,12 @@ struct RandomSequenceConfig {
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "FFFFFF"_hex}, 12};
     Direction final_direction = Direction::vertical;
     Colour background = BLACK;
-    // The share of the glyphs that appear per second: the catalogue's 0.007
-    // per tick at 60 ticks a second (0.42) shows the whole banner in 2.4 s;
+    // The share of the glyphs that appear per second: the catalogue's 0.42
+    // shows the whole banner in 2.4 s;
     // a little slower, the build-up can be followed.
     double share_per_second = 0.3;
     int fade_colours = 8;
-    double seconds_per_colour = 8.0 / 60.0;
+    double seconds_per_colour = 0.1333;
     // The banner first dissolves in random order too.
     ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 1.0};
 };

@@ -15,12 +15,10 @@ namespace {
 struct ScatteredConfig {
     Gradient final_gradient{{"ff9048"_hex, "ab9dff"_hex, "bdffea"_hex}, 12};
     Direction final_direction = Direction::vertical;
-    // 0.5 a tick at 60.
     double speed = 30.0;
     Easing easing = Easing::in_out_back;
     int colours = 11;
-    // 25 ticks at 60.
-    double pause_seconds = 25.0 / 60.0;
+    double pause_seconds = 0.4167;
     // The hand-over: every glyph flies out to its random cell in the same
     // time, fast at first and slowing down as it lands.
     double scatter_seconds = 1.5;

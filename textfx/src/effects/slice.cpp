@@ -23,7 +23,7 @@ struct SliceConfig {
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "FFFFFF"_hex}, 12};
     Direction final_direction = Direction::diagonal;
     SliceDirection direction = SliceDirection::vertical;
-    // 0.25 a tick at 60; doubled for horizontal cuts, whose way is longer.
+    // Doubled for horizontal cuts, whose way is longer.
     double speed = 15.0;
     // Each half moves as one rigid block, every glyph the same way at the
     // same time, so the cut stays straight. On tall canvases the catalogue's

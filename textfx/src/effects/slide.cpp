@@ -26,13 +26,12 @@ struct SlideConfig {
     SlideGrouping grouping = SlideGrouping::row;
     bool reverse = false;
     bool merge = false;
-    // 0.8 a tick at 60.
     double speed = 48.0;
     Easing easing = Easing::in_out_quad;
-    // A new group starts every gap + 1 ticks at 60 (gap 2); a started group
-    // sends one glyph every tick at 60.
-    double group_interval_seconds = 3.0 / 60.0;
-    double glyph_interval_seconds = 1.0 / 60.0;
+    // A new group starts every `group_interval_seconds`; a started group
+    // sends one glyph every `glyph_interval_seconds`.
+    double group_interval_seconds = 0.05;
+    double glyph_interval_seconds = 0.01667;
     // The colour follows the distance covered, so each glyph reaches its
     // final colour as it lands rather than a fixed time after it left.
     int colours = 11;

@@ -21,7 +21,7 @@ struct SpotlightsConfig {
     int targets_per_light = 11;
     // Each target lies at least this share of the canvas width from the last.
     double least_step_share = 0.25;
-    // Search speeds 0.35...0.75 cells per tick at 60 ticks a second.
+    // Search speeds, cells a second.
     double slowest = 21.0, fastest = 45.0;
     Easing search_easing = Easing::in_out_quad;
     // The beam's radius is the canvas's shorter side over this ratio.
@@ -32,10 +32,10 @@ struct SpotlightsConfig {
     // Brightness steps between darkness and full light, so that the lit
     // colours form a small fixed set.
     int light_levels = 12;
-    double search_seconds = 550.0 / 60.0;
+    double search_seconds = 9.1667;
     double converge_speed = 30.0;
     Easing converge_easing = Easing::in_out_sine;
-    // The merged light grows one cell per tick at 60 ticks a second until it
+    // The merged light grows (cells of radius a second) until it
     // is wider than the canvas's longer side over this ratio.
     double growth_per_second = 60.0;
     double final_radius_ratio = 1.5;

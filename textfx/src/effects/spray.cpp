@@ -21,11 +21,10 @@ struct SprayConfig {
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "FFFFFF"_hex}, 12};
     Direction final_direction = Direction::vertical;
     SprayOrigin origin = SprayOrigin::e;
-    // Each tick at 60, between one and max(1, volume x glyphs) glyphs leave.
+    // 60 times a second, between one and max(1, volume x glyphs) glyphs leave.
     double volume = 0.005;
-    double release_interval_seconds = 1.0 / 60.0;
-    // Drawn per glyph. The catalogue's 0.6 to 1.4 a tick at 60 (36 to 84
-    // cells a second) launches a glyph out of the nozzle at up to seven cells
+    double releases_per_second = 60.0;
+    // Drawn per glyph. The catalogue's 36 to 84 cells a second launches a glyph out of the nozzle at up to seven cells
     // a frame, seven times its mean speed under the exponential ease: at two
     // thirds of that the jet still flies and its glyphs stay readable.
     double slowest = 24.0, fastest = 56.0;
@@ -34,9 +33,8 @@ struct SprayConfig {
     // of home: on a 4K canvas the slowest glyphs would sit beside their cells
     // for most of a second before stepping in. Far glyphs fly faster instead.
     double longest_flight_seconds = 2.5;
-    // 8 colours of 20 ticks at 60.
     int settle_colours = 8;
-    double settle_seconds_per_colour = 20.0 / 60.0;
+    double settle_seconds_per_colour = 1.0 / 3.0;
     // The hand-over: the glyphs are drawn into the nozzle in random order
     // within a second, speeding up as they go (the spray played backwards),
     // each taking on its random colour.
@@ -81,16 +79,16 @@ private:
         const int most = std::max(1, static_cast<int>(_config.volume * static_cast<double>(_order.size())));
         // Drawing in: a share of the glyphs every interval, so it lasts
         // `draw_in_seconds` whatever the art.
-        const int intervals = std::max(1, static_cast<int>(_config.draw_in_seconds / _config.release_interval_seconds));
+        const int intervals = std::max(1, static_cast<int>(_config.draw_in_seconds * _config.releases_per_second));
         const int per_interval = std::max(1, static_cast<int>((_order.size() + intervals - 1) / intervals));
-        _acts.way_out().add_batches(_order, tick_count(), ticks(_config.release_interval_seconds),
+        _acts.way_out().add_batches(_order, tick_count(), ticks(1.0 / _config.releases_per_second),
                                     [per_interval] { return per_interval; });
         _most_per_release = most;
     }
 
     void plan_spray(Timetable& timetable, int now) {
         random.shuffle(_order);
-        timetable.add_batches(_order, now, ticks(_config.release_interval_seconds),
+        timetable.add_batches(_order, now, ticks(1.0 / _config.releases_per_second),
                               [this] { return random.integer(1, _most_per_release); });
     }
 

@@ -18,7 +18,7 @@ namespace {
 
 struct SweepConfig {
     std::array<char32_t, 4> shimmer = {U'█', U'▓', U'▒', U'░'};
-    double shimmer_seconds = 5.0 / 60.0;
+    double shimmer_seconds = 1.0 / 12.0;
     std::array<Colour, 5> greys = {"A0A0A0"_hex, "808080"_hex, "404040"_hex, "202020"_hex, "101010"_hex};
     Colour revealed_grey = "808080"_hex;
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "ffffff"_hex}, 8};
@@ -27,7 +27,7 @@ struct SweepConfig {
     Grouping first_direction = Grouping::columns_right_to_left;
     Grouping second_direction = Grouping::columns_left_to_right;
     EasingCurve easing = Easing::in_out_circ;
-    // Each sweep's 100 steps at 60 ticks a second (1.7 s) are stretched a
+    // Each sweep's catalogue 1.7 s are stretched a
     // little, so that the whole effect does not end in under four seconds.
     double sweep_seconds = 2.2;
     double pause_seconds = 0.3;

@@ -24,14 +24,13 @@ struct SynthGridConfig {
     // half as many rows tall as they are columns wide, so they look square.
     double box_share = 0.2;
     int narrowest_box = 5;
-    // Rows grow left to right, columns bottom to top (3 and 1 cells per tick
-    // at 60 ticks a second).
+    // Rows grow left to right, columns bottom to top.
     double row_cells_per_second = 180.0;
     double column_cells_per_second = 60.0;
     double active_box_share = 0.1;
     std::array<char32_t, 3> boil = {U'░', U'▒', U'▓'};
     int boil_frames_low = 15, boil_frames_high = 30;
-    double boil_seconds_per_frame = 2.0 / 60.0;
+    double boil_seconds_per_frame = 1.0 / 30.0;
     ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 0.6};
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, WHITE}, 12};
     Direction final_direction = Direction::vertical;
@@ -41,7 +40,7 @@ struct GridLine {
     std::vector<Cell> cells;  // in the order the line grows
     std::vector<Colour> colours;
     char32_t symbol = U' ';
-    double per_tick = 1.0;
+    double cells_per_second = 0.0;
     double shown = 0.0;
 };
 
@@ -81,13 +80,13 @@ public:
             GridLine& line = _lines.emplace_back();
             for (int column = 0; column < width; ++column) line.cells.push_back({column, row});
             line.symbol = _config.row_line;
-            line.per_tick = per_tick(_config.row_cells_per_second);
+            line.cells_per_second = _config.row_cells_per_second;
         }
         for (int column : _columns) {
             GridLine& line = _lines.emplace_back();
             for (int row = height - 1; row >= 0; --row) line.cells.push_back({column, row});
             line.symbol = _config.column_line;
-            line.per_tick = per_tick(_config.column_cells_per_second);
+            line.cells_per_second = _config.column_cells_per_second;
         }
         for (GridLine& line : _lines) {
             for (Cell cell : line.cells) line.colours.push_back(_config.grid_gradient.at(canvas, cell, Direction::diagonal));
@@ -134,7 +133,7 @@ private:
         bool finished = true;
         for (GridLine& line : _lines) {
             const auto length = static_cast<double>(line.cells.size());
-            line.shown = std::clamp(line.shown + direction * line.per_tick, 0.0, length);
+            line.shown = std::clamp(line.shown + direction * per_tick(line.cells_per_second), 0.0, length);
             finished = finished && (direction > 0 ? line.shown >= length : line.shown <= 0.0);
         }
         return finished;

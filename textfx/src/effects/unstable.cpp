@@ -24,11 +24,11 @@ struct UnstableConfig {
     int heating_colours = 13;
     double heating_seconds_per_colour = 1.0 / 6.0;
     // Jolts start after 0.5 s; the first comes 0.3 s after the last, each
-    // next one a sixtieth of a second sooner, until they come every 1/60 s.
-    // A jolt lasts 1/60 s: a single tick at our rate is too short to see.
+    // next one 0.017 s sooner, until they come every 0.017 s. A jolt lasts
+    // 0.017 s: a single tick at our rate is too short to see.
     double quiet_seconds = 0.5;
-    double first_jolt_gap_seconds = 0.3, jolt_gap_step_seconds = 1.0 / 60.0, shortest_jolt_gap_seconds = 1.0 / 60.0;
-    double jolt_seconds = 1.0 / 60.0;
+    double first_jolt_gap_seconds = 0.3, jolt_gap_step_seconds = 0.01667, shortest_jolt_gap_seconds = 0.01667;
+    double jolt_seconds = 0.01667;
     // 60 cells a second, faster where needed so that no flight takes more
     // than 1.2 s: out_expo tails over a large canvas would drag on while the
     // picture already looks still.

@@ -21,36 +21,37 @@ namespace textfx {
 namespace {
 
 struct VHSTapeConfig {
-    double glitch_seconds = 600.0 / 60.0;
+    double glitch_seconds = 10.0;
     // A moving line runs through these colours on its way out, and back.
     std::array<Colour, 5> fringe = {WHITE, "ff0000"_hex, "00ff00"_hex, "0000ff"_hex, WHITE};
-    // The tracking band: three lines shifted right, moving 2 columns per
-    // tick at 60 ticks a second; once in place it may slip a line up or down
-    // at every 60th of a second.
+    // The tracking band: three lines shifted right, moving 120 columns a
+    // second; once in place it may slip a line up or down every
+    // `band_slip_every_seconds`.
     std::array<int, 3> band_shifts = {8, 14, 8};
     double band_speed = 120.0;
+    double band_slip_every_seconds = 0.0167;
     double band_slip_chance = 0.3;
     double band_slip_down = 0.7;
     // Single lines jump 4...25 columns either way and come back.
-    double line_chance = 0.05;  // per 60th of a second
+    double line_jumps_per_second = 3.0;
     int most_lines = 3;
     int line_shift_low = 4, line_shift_high = 25;
     double line_speed_low = 60.0, line_speed_high = 120.0;
-    double line_hold_low = 20.0 / 60.0, line_hold_high = 75.0 / 60.0;
+    double line_hold_seconds_low = 1.0 / 3.0, line_hold_seconds_high = 1.25;
     // Now and then the whole picture turns to static.
-    double static_chance = 0.004;  // per 60th of a second
+    double static_bursts_per_second = 0.24;
     int static_frames = 25;
     int noise_frames = 30;
-    double static_seconds_per_frame = 2.0 / 60.0;
+    double static_seconds_per_frame = 1.0 / 30.0;
     std::array<char32_t, 4> static_symbols = {U'#', U'*', U'.', U':'};
     std::array<Colour, 6> noise = {"1e1e1f"_hex, "3c3b3d"_hex, "6d6c70"_hex, "a2a1a6"_hex, "cbc9cf"_hex, WHITE};
     int static_variants = 8;
-    // The redraw runs a line every 60th of a second, each glyph flashing a
-    // white block first.
-    double redraw_seconds_per_line = 1.0 / 60.0;
+    // The redraw runs 60 lines a second, each glyph flashing a white block
+    // first.
+    double redraw_lines_per_second = 60.0;
     char32_t redraw_block = U'█';
     Colour redraw_flash = WHITE;
-    double redraw_flash_seconds = 6.0 / 60.0;
+    double redraw_flash_seconds = 0.1;
     Gradient final_gradient{{"ab48ff"_hex, "e7b2b2"_hex, "fffebd"_hex}, 12};
     Direction final_direction = Direction::vertical;
 };
@@ -60,7 +61,7 @@ struct LineShift {
     double offset = 0.0;
     int target = 0;
     int extent = 0;  // how far out the current trip goes, for its colours
-    double step = 0.0;
+    double speed = 0.0;  // columns a second
     int hold = 0;    // ticks a jumped line stays out
     bool jumped = false;
     [[nodiscard]] bool settled() const { return offset == target; }
@@ -80,7 +81,7 @@ private:
         _lines = group_characters(all, Grouping::rows_top_to_bottom);
         _shifts.resize(_lines.size());
         _glitch_until = ticks(_config.glitch_seconds);
-        _slip_every = ticks(1.0 / 60.0);
+        _slip_every = ticks(_config.band_slip_every_seconds);
         for (int v = 0; v < _config.static_variants; ++v) _static.push_back(static_scene(_config.static_frames, true));
         new_band();
     }
@@ -104,7 +105,7 @@ private:
             }
             track_band();
             jump_lines();
-            if (random.chance(per_tick(_config.static_chance * 60.0)) && !snowing()) snow();
+            if (random.chance_per_second(_config.static_bursts_per_second) && !snowing()) snow();
             move_lines();
             break;
         case Phase::noise:
@@ -137,7 +138,7 @@ private:
 
     void send(LineShift& line, int target, double speed) {
         line.target = target;
-        line.step = per_tick(speed);
+        line.speed = speed;
         if (target != 0) line.extent = std::abs(target);
     }
 
@@ -162,7 +163,7 @@ private:
     }
 
     void jump_lines() {
-        if (_lines.empty() || !random.chance(per_tick(_config.line_chance * 60.0))) return;
+        if (_lines.empty() || !random.chance_per_second(_config.line_jumps_per_second)) return;
         int out = 0;
         for (const LineShift& line : _shifts) out += line.jumped ? 1 : 0;
         if (out >= _config.most_lines) return;
@@ -172,7 +173,7 @@ private:
         const int shift = random.integer(_config.line_shift_low, _config.line_shift_high) * (random.chance(0.5) ? 1 : -1);
         send(line, shift, random.real(_config.line_speed_low, _config.line_speed_high));
         line.jumped = true;
-        line.hold = ticks(random.real(_config.line_hold_low, _config.line_hold_high));
+        line.hold = ticks(random.real(_config.line_hold_seconds_low, _config.line_hold_seconds_high));
     }
 
     void move_lines() {
@@ -181,7 +182,8 @@ private:
             if (line.settled() && line.jumped && line.target != 0 && --line.hold <= 0) line.target = 0;
             if (!line.settled()) {
                 const double gap = line.target - line.offset;
-                line.offset = std::abs(gap) <= line.step ? line.target : line.offset + std::copysign(line.step, gap);
+                const double step = per_tick(line.speed);
+                line.offset = std::abs(gap) <= step ? line.target : line.offset + std::copysign(step, gap);
             }
             if (line.settled() && line.target == 0) {
                 line.jumped = false;
@@ -233,7 +235,7 @@ private:
     }
 
     void redraw() {
-        for (int n = _pace.due(1.0 / _config.redraw_seconds_per_line); n > 0 && _next < _lines.size(); --n) {
+        for (int n = _pace.due(_config.redraw_lines_per_second); n > 0 && _next < _lines.size(); --n) {
             for (Character* glyph : _lines[_next]) {
                 auto scene = std::make_shared<Scene>();
                 scene->add(_config.redraw_block, _config.redraw_flash, _config.redraw_flash_seconds);

@@ -25,13 +25,12 @@ struct WavesConfig {
     std::vector<Grouping> directions = {Grouping::columns_left_to_right, Grouping::columns_right_to_left,
                                         Grouping::centre_to_outside, Grouping::outside_to_centre};
     int wave_count = 7;
-    // Each colour of a wave shows for `wave_length` ticks at 60 a second.
-    double wave_seconds_per_colour = 2.0 / 60.0;
+    double wave_seconds_per_colour = 1.0 / 30.0;
     EasingCurve wave_easing = Easing::in_out_sine;
     // A new group joins the wave this often.
-    double group_every_seconds = 1.0 / 60.0;
+    double group_every_seconds = 0.01667;
     int final_colours = 13;
-    double final_seconds_per_colour = 10.0 / 60.0;
+    double final_seconds_per_colour = 1.0 / 6.0;
 };
 
 class Waves final : public Effect {

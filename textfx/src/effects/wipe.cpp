@@ -19,11 +19,11 @@ struct WipeConfig {
     Direction final_direction = Direction::vertical;
     Grouping direction = Grouping::diagonals_top_left_to_bottom_right;
     EasingCurve wipe_easing = Easing::in_out_circ;
-    // The reveal's 100 steps at 60 ticks a second (1.7 s) are stretched: the
+    // The catalogue's 1.7 s reveal is stretched: the
     // whole effect would otherwise be over in under three seconds.
     double wipe_seconds = 2.5;
     int bloom_colours = 13;
-    double bloom_seconds_per_colour = 3.0 / 60.0;
+    double bloom_seconds_per_colour = 0.05;
     // The banner first leaves by a quicker wipe in the same direction.
     EasingCurve exit_easing = Easing::in_out_sine;
     double exit_wipe_seconds = 1.2;

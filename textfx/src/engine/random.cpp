@@ -1,5 +1,7 @@
 #include "engine/random.hpp"
 
+#include "engine/time.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -55,6 +57,8 @@ double Random::real() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 double Random::real(double low, double high) { return low + (high - low) * real(); }
 
 bool Random::chance(double p) { return real() < p; }
+
+bool Random::chance_per_second(double per_second) { return chance(per_tick(per_second)); }
 
 std::uint64_t Random::failures_before_success(double p) {
     constexpr auto never = std::numeric_limits<std::uint64_t>::max();

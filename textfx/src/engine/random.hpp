@@ -29,6 +29,9 @@ public:
     double real(double low, double high);
     // True with probability p.
     bool chance(double p);
+    // True when an event that comes `per_second` times a second on average
+    // happens on this tick.
+    bool chance_per_second(double per_second);
     // How many independent trials of probability p fail before the next one
     // succeeds: lets a loop visit only the items that a per-item chance picks.
     std::uint64_t failures_before_success(double p);
