@@ -34,7 +34,7 @@ struct CrumbleConfig {
     // 5 s instead of a 2 s collapse.
     double delay_seconds_low = 0.15, delay_seconds_high = 0.2;
     double shortest_delay_seconds_low = 0.05, shortest_delay_seconds_high = 0.0833;
-    double delay_step_seconds = 0.0167;
+    double delay_step_seconds = 0.01667;
     double growth_chance = 0.35;
     // Falling and resetting speeds (cells a second) are for the 1080p canvas
     // and grow with the canvas's reach.
@@ -43,7 +43,7 @@ struct CrumbleConfig {
     int dust_frames = 8;
     // Every `vacuum_every_seconds`, 3...10 glyphs are swept up.
     int vacuum_low = 3, vacuum_high = 10;
-    double vacuum_every_seconds = 0.0167;
+    double vacuum_every_seconds = 0.01667;
     // 60 cells a second, faster where needed to reach the top within 1 s.
     double vacuum_speed = 60.0;
     double longest_vacuum_seconds = 1.0;

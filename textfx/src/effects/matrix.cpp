@@ -213,14 +213,12 @@ private:
     // visit only the cells that the chance picks.
     void flicker() {
         const auto cells = _cells.size();
-        const double symbol_swap_chance = per_tick(_config.symbol_swaps_per_second);
-        const double colour_swap_chance = per_tick(_config.colour_swaps_per_second);
-        for (auto i = random.failures_before_success(symbol_swap_chance); i < cells;
-             i += 1 + random.failures_before_success(symbol_swap_chance)) {
+        for (auto i = random.failures_before_success(per_tick(_config.symbol_swaps_per_second)); i < cells;
+             i += 1 + random.failures_before_success(per_tick(_config.symbol_swaps_per_second))) {
             if (_cells[i].visible) _cells[i].symbol = rain_symbol();
         }
-        for (auto i = random.failures_before_success(colour_swap_chance); i < cells;
-             i += 1 + random.failures_before_success(colour_swap_chance)) {
+        for (auto i = random.failures_before_success(per_tick(_config.colour_swaps_per_second)); i < cells;
+             i += 1 + random.failures_before_success(per_tick(_config.colour_swaps_per_second))) {
             if (_cells[i].visible && _cells[i].colour != _config.head) _cells[i].colour = rain_colour();
         }
     }

@@ -29,7 +29,7 @@ struct VHSTapeConfig {
     // `band_slip_every_seconds`.
     std::array<int, 3> band_shifts = {8, 14, 8};
     double band_speed = 120.0;
-    double band_slip_every_seconds = 0.0167;
+    double band_slip_every_seconds = 0.01667;
     double band_slip_chance = 0.3;
     double band_slip_down = 0.7;
     // Single lines jump 4...25 columns either way and come back.
