@@ -905,7 +905,9 @@ TEST_F(ConfigFileTest, TheLogNeverWritesThroughALinkOrIntoAFileNotItsOwn) {
         {"another user's file",
          [&] {
              fs::copy_file(records, get_log_path());
-             if (::geteuid() == 0) ASSERT_EQ(::chown(get_log_path().c_str(), 65534, 65534), 0);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(get_log_path().c_str(), 65534, 65534), 0);
+             }
          }},
     };
     for (const auto& c : cases) {
