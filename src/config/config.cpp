@@ -382,7 +382,7 @@ LoadedConfig read_config_file() {
         }
         std::error_code error;
         if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
-            return {.file = path};
+            return {.config = {}, .problem = std::nullopt, .file = path};
         }
         return {parse_config(file_io::read_file(path, MAX_CONFIG_FILE_BYTES)), std::nullopt, path};
     } catch (const std::exception& error) {
