@@ -1,13 +1,15 @@
 // Expand: the banner is drawn into the middle of the canvas, every glyph
-// stacked on the centre cell and dimming to purple; then the whole banner
-// bursts back out to its shape, easing in and out, colours blooming from
-// purple into the gradient as the glyphs arrive.
+// dimming to purple as it goes, until it is one bright white block on the
+// centre cell; then the whole banner bursts out of that block at once,
+// fast at first and settling into its shape, colours blooming from purple
+// into the gradient as the glyphs arrive.
 
 #include <algorithm>
 #include <memory>
 
 #include "effects/effects.hpp"
 #include "engine/journey.hpp"
+#include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -23,17 +25,24 @@ struct ExpandConfig {
     // for the farthest glyph, but never less than `least_burst_seconds`: at
     // that speed the default banner would be out in 1.6 seconds.
     double burst_speed = 21.0;
-    double least_burst_seconds = 3.0;
-    double most_burst_seconds = 8.0;
-    Easing easing = Easing::in_out_quart;
+    double least_burst_seconds = 2.5;
+    double most_burst_seconds = 6.0;
+    // The burst leaves the point at full speed and slows as the banner takes
+    // shape, but not to a crawl: an ease-out that ends at rest would leave
+    // the far glyphs creeping over their last cell for most of a second.
+    CubicBezierEasing easing{0.1, 0.6, 0.6, 0.92};
     int burst_colours = 11;
+    // The gathered point: every glyph shows this block in this colour as it
+    // reaches the centre, and the burst starts from it.
+    char32_t point_symbol = U'█';
+    Colour point_colour = WHITE;
     // The hand-over: the banner shrinks into the centre, gathering pace
     // until it is a single point, then a short beat. Each glyph sets off
     // after its own short delay, so the banner crumples a little as it goes.
     double gather_seconds = 1.0;
     double most_gather_delay_seconds = 0.25;
     Easing gather_easing = Easing::in_cubic;
-    double beat_seconds = 0.2;
+    double beat_seconds = 0.15;
     int moving_layer = 1;
 };
 
@@ -60,8 +69,13 @@ private:
         const auto path = Path::to(_centre, speed_to_cover(character.cell, _centre, _config.gather_seconds),
                                    {.easing = _config.gather_easing, .layer = _config.moving_layer});
         stage.activate_path(character, path);
-        stage.activate_scene(character, distance_fade(character.final_colour, _config.final_gradient.first(),
-                                                      _config.burst_colours));
+        const auto& scene = _scenes.get(SceneCache::key(character.final_colour), [&](Scene& s) {
+            const char32_t own[] = {OWN_SYMBOL};
+            s.add_gradient(own, fade(character.final_colour, _config.final_gradient.first(), _config.burst_colours), 0.0);
+            s.add(_config.point_symbol, _config.point_colour, 0.0);
+            s.sync = SceneSync::distance;
+        });
+        stage.activate_scene(character, scene);
     }
 
     void update() override { _acts.update(tick_count(), stage); }
@@ -70,8 +84,13 @@ private:
         const auto path = Path::to(character.home, speed_to_cover(character.cell, character.home, _burst_seconds),
                                    {.easing = _config.easing, .layer = _config.moving_layer});
         stage.activate_path(character, path, {SetLayer{0}});
-        stage.activate_scene(character, distance_fade(_config.final_gradient.first(), character.final_colour,
-                                                      _config.burst_colours));
+        const auto& scene = _scenes.get(SceneCache::key(character.final_colour, 1), [&](Scene& s) {
+            const char32_t own[] = {OWN_SYMBOL};
+            s.add(_config.point_symbol, _config.point_colour, 0.0);
+            s.add_gradient(own, fade(_config.final_gradient.first(), character.final_colour, _config.burst_colours), 0.0);
+            s.sync = SceneSync::distance;
+        });
+        stage.activate_scene(character, scene);
     }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }
@@ -79,6 +98,7 @@ private:
     ExpandConfig _config;
     Cell _centre;
     double _burst_seconds = 0.0;
+    SceneCache _scenes;
     // Everything bursts out together after the beat.
     RoundTrip _acts{[this](Character& c) { gather(c); }, [this](Character& c) { burst(c); },
                     [this](Timetable& back, int now) {

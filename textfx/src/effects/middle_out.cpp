@@ -1,7 +1,9 @@
-// MiddleOut: the banner folds onto the canvas's centre row and shrinks into
-// a single white point; the point stretches into a line of glyphs across the
-// centre row, then the line unfolds vertically into the full banner, tinting
-// from white into the gradient.
+// MiddleOut: the banner quickly folds into a white line `─` across the
+// canvas's centre row and shrinks into a single white block `█`; the block
+// stretches back into the line, and the line slowly unfolds into the full
+// banner, tinting from white into the gradient: the unfolding is the main
+// beat. Art taller than it is wide folds into a line `│` down the centre
+// column and unfolds sideways.
 
 #include <algorithm>
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "effects/effects.hpp"
 #include "engine/journey.hpp"
+#include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -24,21 +27,27 @@ struct MiddleOutConfig {
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, "FFFFFF"_hex}, 12};
     Direction final_direction = Direction::vertical;
     Colour start_colour = WHITE;
-    ExpandDirection direction = ExpandDirection::vertical;
-    // Cells a second for both moves. Every glyph of a move takes the same
+    // Cells a second for every move. Every glyph of a move takes the same
     // time, so the line and the banner keep their shape; the time is what
-    // the farthest glyph needs at this speed, within the bounds below: the
+    // the farthest glyph needs at this speed, within each move's bounds: the
     // default banner is only six rows tall and would unfold in a sixth of a
-    // second.
+    // second. The take-apart is brisk; the unfolding takes its time.
     double speed = 36.0;
-    double least_seconds = 1.0;
-    double most_seconds = 4.0;
+    double least_fold_seconds = 0.45, most_fold_seconds = 0.6;
+    double least_shrink_seconds = 0.35, most_shrink_seconds = 0.5;
+    double least_stretch_seconds = 0.45, most_stretch_seconds = 1.0;
+    double least_unfold_seconds = 1.2, most_unfold_seconds = 3.0;
     Easing centre_easing = Easing::in_out_sine;
-    Easing full_easing = Easing::in_out_sine;
+    // Leaves the line and arrives home gently but never stops on the way, so
+    // neither end of the unfolding stands still.
+    CubicBezierEasing full_easing{0.25, 0.1, 0.6, 0.9};
     // The colour follows the unfolding, so every glyph lands in its colour.
     int colours = 11;
+    char32_t point_symbol = U'█';
+    char32_t across_symbol = U'─';
+    char32_t down_symbol = U'│';
     // Between the point and the line.
-    double beat_seconds = 0.3;
+    double beat_seconds = 0.15;
     // The hand-over: each glyph starts folding after its own short delay.
     double most_fold_delay_seconds = 0.2;
     int moving_layer = 1;
@@ -48,12 +57,15 @@ class MiddleOut final : public Effect {
 public:
     explicit MiddleOut(const EffectInput& input) : Effect(input) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
+        const Rect& text = layout.text();
+        _direction = ROW_WEIGHT * text.height() > text.width() ? ExpandDirection::horizontal : ExpandDirection::vertical;
+        _line_symbol = _direction == ExpandDirection::vertical ? _config.across_symbol : _config.down_symbol;
     }
 
 private:
     [[nodiscard]] Cell on_line(const Character& character) const {
         const Cell centre = layout.canvas().centre();
-        return _config.direction == ExpandDirection::vertical ? Cell{character.home.column, centre.row}
+        return _direction == ExpandDirection::vertical ? Cell{character.home.column, centre.row}
                                                               : Cell{centre.column, character.home.row};
     }
 
@@ -74,23 +86,49 @@ private:
         }
     }
 
-    // Moves every glyph to `target(glyph)` in one common time, each after a
-    // delay of up to `most_delay_seconds`.
-    void move_all(const std::function<Cell(const Character&)>& target, Easing easing, bool to_white, bool to_final,
-                  double most_delay_seconds = 0.0) {
+    enum class Look { fold, point, line, unfold };
+
+    // What a glyph shows on its way to `look`'s shape, following the move.
+    std::shared_ptr<const Scene> scene_for(Look look, const Character& character) {
+        const char32_t own[] = {OWN_SYMBOL};
+        return _scenes.get(SceneCache::key(character.final_colour, static_cast<int>(look)), [&](Scene& s) {
+            switch (look) {
+            case Look::fold:
+                s.add_gradient(own, fade(character.final_colour, _config.start_colour, _config.colours), 0.0);
+                s.add(_line_symbol, _config.start_colour, 0.0);
+                break;
+            case Look::point:
+                s.add(_line_symbol, _config.start_colour, 0.0);
+                s.add(_config.point_symbol, _config.start_colour, 0.0);
+                break;
+            case Look::line:
+                s.add(_config.point_symbol, _config.start_colour, 0.0);
+                s.add(_line_symbol, _config.start_colour, 0.0);
+                break;
+            case Look::unfold:
+                s.add(_line_symbol, _config.start_colour, 0.0);
+                s.add_gradient(own, fade(_config.start_colour, character.final_colour, _config.colours), 0.0);
+                break;
+            }
+            s.sync = SceneSync::distance;
+        });
+    }
+
+    // Moves every glyph to `target(glyph)` in one common time, within the
+    // bounds given, each after a delay of up to `most_delay_seconds`.
+    void move_all(const std::function<Cell(const Character&)>& target, EasingCurve easing, Look look,
+                  double least_seconds, double most_seconds, double most_delay_seconds = 0.0) {
         double farthest = 0.0;
         for (Character* character : art_characters()) {
             farthest = std::max(farthest, screen_distance(character->cell, target(*character)));
         }
-        const double seconds = std::clamp(farthest / _config.speed, _config.least_seconds, _config.most_seconds);
+        const double seconds = std::clamp(farthest / _config.speed, least_seconds, most_seconds);
+        const bool home = look == Look::unfold;
         for (Character* character : art_characters()) {
             const Cell to = target(*character);
             const auto path = Path::to(to, speed_to_cover(character->cell, to, seconds),
                                        {.easing = easing, .layer = _config.moving_layer});
-            std::shared_ptr<const Scene> scene;
-            if (to_white) scene = distance_fade(character->final_colour, _config.start_colour, _config.colours);
-            if (to_final) scene = distance_fade(_config.start_colour, character->final_colour, _config.colours);
-            const Leg leg{path, scene, to_final};
+            const Leg leg{path, scene_for(look, *character), home};
             const int delay = ticks_or_none(random.real(0.0, most_delay_seconds));
             if (delay == 0) {
                 go(*character, leg);
@@ -103,8 +141,8 @@ private:
     }
 
     void start() override {
-        move_all([this](const Character& c) { return on_line(c); }, _config.full_easing, true, false,
-                 _config.most_fold_delay_seconds);
+        move_all([this](const Character& c) { return on_line(c); }, _config.centre_easing, Look::fold,
+                 _config.least_fold_seconds, _config.most_fold_seconds, _config.most_fold_delay_seconds);
     }
 
     void update() override {
@@ -115,7 +153,8 @@ private:
         const Cell centre = layout.canvas().centre();
         switch (_phase) {
         case Phase::folding:
-            move_all([centre](const Character&) { return centre; }, _config.centre_easing, false, false);
+            move_all([centre](const Character&) { return centre; }, _config.centre_easing, Look::point,
+                     _config.least_shrink_seconds, _config.most_shrink_seconds);
             _phase = Phase::shrinking;
             break;
         case Phase::shrinking:
@@ -124,11 +163,13 @@ private:
             break;
         case Phase::beat:
             if (tick_count() < _stretch_tick) break;
-            move_all([this](const Character& c) { return on_line(c); }, _config.centre_easing, false, false);
+            move_all([this](const Character& c) { return on_line(c); }, _config.centre_easing, Look::line,
+                     _config.least_stretch_seconds, _config.most_stretch_seconds);
             _phase = Phase::stretching;
             break;
         case Phase::stretching:
-            move_all([](const Character& c) { return c.home; }, _config.full_easing, false, true);
+            move_all([](const Character& c) { return c.home; }, _config.full_easing, Look::unfold,
+                     _config.least_unfold_seconds, _config.most_unfold_seconds);
             _phase = Phase::done;
             break;
         case Phase::done:
@@ -141,6 +182,9 @@ private:
     enum class Phase { folding, shrinking, beat, stretching, done };
 
     MiddleOutConfig _config;
+    ExpandDirection _direction = ExpandDirection::vertical;
+    char32_t _line_symbol = U'─';
+    SceneCache _scenes;
     Phase _phase = Phase::folding;
     int _stretch_tick = 0;
     Timetable _timetable;

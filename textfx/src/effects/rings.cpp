@@ -21,7 +21,9 @@ struct RingsConfig {
     std::vector<Colour> ring_colours = {"ab48ff"_hex, "e7b2b2"_hex, "fffebd"_hex};
     Gradient final_gradient{{"ab48ff"_hex, "e7b2b2"_hex, "fffebd"_hex}, 12};
     Direction final_direction = Direction::vertical;
-    double banner_seconds = 1.67;
+    // A short look at the banner before it breaks up: the previous effect has
+    // just held it still for two seconds.
+    double banner_seconds = 0.25;
     // The gap between rings is 0.1 of the canvas's smaller side measured on
     // screen (rows count twice), so rings are as far apart on 1080p and 4K.
     double ring_gap = 0.1;
