@@ -1,8 +1,10 @@
 // Beams: the banner fades into a dark canvas crossed by streaking beams of
 // light, thin bars racing along rows and columns that leave the glyphs they
 // pass lit dimly in their final colours; when every row and column has been
-// swept, a diagonal wipe brightens the whole banner to full colour.
+// swept, a white front runs diagonally across the banner and leaves it at
+// full colour. The sweep takes about as long on any canvas.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -29,16 +31,25 @@ struct BeamsConfig {
     double dim = 0.3;
     int dim_colours = 11;
     double dim_seconds_per_colour = 1.0 / 30.0;
-    // Every `beam_delay` 1 to `most_beams` rows or columns start a beam.
+    // Every `beam_delay` a random handful of rows or columns start a beam,
+    // as many on average as start every row and column within
+    // `release_seconds`, so a bigger canvas gets more beams at a time, not a
+    // longer sweep.
     double beam_delay_seconds = 0.1;
-    int most_beams = 5;
-    // Cells a beam crosses per second.
+    double release_seconds = 6.0;
+    // Cells a beam crosses per second on a canvas of `reference_columns` x
+    // `reference_rows`; on another canvas beams cross it in the same time.
     double row_speed_low = 90.0, row_speed_high = 360.0;
     double column_speed_low = 54.0, column_speed_high = 90.0;
-    // The closing wipe: diagonals of the banner brightened per second.
-    double wipe_diagonals_per_second = 180.0;
-    int brighten_colours = 11;
-    double brighten_seconds_per_colour = 1.0 / 15.0;
+    int reference_columns = 174, reference_rows = 51;
+    // The closing wipe crosses the banner's diagonals in this time; each
+    // glyph flares to `front` and settles to its final colour, so the wipe
+    // shows as a bright front.
+    double wipe_seconds = 1.5;
+    Colour front = "ffffff"_hex;
+    int flare_colours = 4;
+    int brighten_colours = 10;
+    double brighten_seconds_per_colour = 1.0 / 20.0;
     // The banner fades into the dark as the first beams start.
     ArtFadeOut exit{.to = BLACK, .colours = 8, .seconds_per_colour = 1.0 / 30.0, .most_delay_seconds = 0.4};
 };
@@ -64,8 +75,9 @@ public:
 
 private:
     Beam beam(bool row, int line) {
-        const double speed = row ? random.real(_config.row_speed_low, _config.row_speed_high)
-                                 : random.real(_config.column_speed_low, _config.column_speed_high);
+        const double speed =
+            row ? random.real(_config.row_speed_low, _config.row_speed_high) * layout.columns() / _config.reference_columns
+                : random.real(_config.column_speed_low, _config.column_speed_high) * layout.rows() / _config.reference_rows;
         return {.row = row, .line = line, .reversed = random.chance(0.5), .cells_per_second = speed};
     }
 
@@ -83,7 +95,7 @@ private:
             if (_waiting.empty() && _running.empty()) begin_wipe();
             break;
         case Phase::wipe:
-            for (int n = _wipe_pace.due(_config.wipe_diagonals_per_second);
+            for (int n = _wipe_pace.due(static_cast<double>(_diagonals.size()) / _config.wipe_seconds);
                  n > 0 && _diagonal < _diagonals.size(); --n) {
                 for (Character* character : _diagonals[_diagonal++]) stage.activate_scene(*character, brighten(*character));
             }
@@ -96,7 +108,10 @@ private:
     void release() {
         if (_waiting.empty() || tick_count() < _next_release_tick) return;
         _next_release_tick = tick_count() + ticks(_config.beam_delay_seconds);
-        for (int n = random.integer(1, _config.most_beams); n > 0 && !_waiting.empty(); --n) {
+        const double lines = layout.rows() + layout.columns();
+        const double mean = std::max(1.0, lines * _config.beam_delay_seconds / _config.release_seconds);
+        const int most = std::max(1, static_cast<int>(2.0 * mean + 0.5) - 1);
+        for (int n = random.integer(1, most); n > 0 && !_waiting.empty(); --n) {
             _running.push_back(_waiting.back());
             _waiting.pop_back();
         }
@@ -130,8 +145,10 @@ private:
     const std::shared_ptr<const Scene>& brighten(const Character& character) {
         const Colour final_colour = character.final_colour;
         return _scenes.get(SceneCache::key(final_colour, 2), [&](Scene& scene) {
-            scene.add_colours(fade(scale_lightness(final_colour, _config.dim), final_colour, _config.brighten_colours),
-                              _config.brighten_seconds_per_colour);
+            auto colours = fade(scale_lightness(final_colour, _config.dim), _config.front, _config.flare_colours);
+            const auto settle = fade(_config.front, final_colour, _config.brighten_colours);
+            colours.insert(colours.end(), settle.begin() + 1, settle.end());
+            scene.add_colours(colours, _config.brighten_seconds_per_colour);
         });
     }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "effects/effects.hpp"
@@ -23,23 +25,30 @@ struct BouncyBallsConfig {
     Gradient final_gradient{{"f8ffae"_hex, "43c6ac"_hex}, 12};
     Direction final_direction = Direction::diagonal;
     // A ball waits above the canvas up to this share of its height, but no
-    // more than `most_rows_above` rows: on a 4K canvas half the height is 51
-    // rows, and the balls would spend seconds on their way out of sight.
+    // more than `most_rows_above` rows: the first balls to drop back must
+    // show up as soon as the last one has left, or the canvas sits empty.
     double most_height_above = 0.5;
-    int most_rows_above = 10;
-    // 2 to 6 balls drop every `ball_delay_seconds`, a row at a time,
-    // in random order within the row.
-    int fewest_per_drop = 2, most_per_drop = 6;
+    int most_rows_above = 2;
+    // Balls drop every `ball_delay_seconds`, a row at a time, in random
+    // order within the row, in batches of 2 to 6 on average; the drops are
+    // spread over `fewest_drop_seconds` to `most_drop_seconds`, so a tiny
+    // art does not flash by and a full screen of art does not take minutes.
     double ball_delay_seconds = 1.0 / 15.0;
+    double balls_per_second = 60.0;
+    double fewest_drop_seconds = 3.0, most_drop_seconds = 14.0;
+    // Speeds are in cells per second on a canvas `reference_rows` high and
+    // grow with the canvas's height, so the fall takes as long on any screen.
+    int reference_rows = 51;
     double speed = 27.0;
     Easing easing = Easing::out_bounce;
     // Once landed.
     int landing_colours = 11;
     double landing_seconds_per_colour = 0.1;
     // The hand-over: each glyph becomes a ball and hops off the canvas (the
-    // drop played backwards), top row first, three times as many at a time
-    // and twice as fast.
-    int leap_factor = 3;
+    // drop played backwards), top row first, three times as fast as the
+    // drops come and twice as fast, and over within `most_leap_seconds`.
+    double leap_factor = 3.0;
+    double most_leap_seconds = 1.2;
     double leap_speed = 54.0;
     Easing leap_easing = Easing::in_bounce;
     int ball_colours_on_the_way = 6;
@@ -75,15 +84,31 @@ private:
             const int height = static_cast<int>(random.real(0.0, most));
             _above[id] = {character->home.column, canvas.top - 1 - height};
         }
-        _acts.way_out().add_batches(leap_order, tick_count(), ticks(_config.ball_delay_seconds), [this] {
-            return _config.leap_factor * random.integer(_config.fewest_per_drop, _config.most_per_drop);
-        });
+        const double count = static_cast<double>(all.size());
+        const double natural = count / _config.balls_per_second;
+        _drop_seconds = std::clamp(natural, _config.fewest_drop_seconds, _config.most_drop_seconds);
+        const double leap_seconds = std::min(_drop_seconds / _config.leap_factor, _config.most_leap_seconds);
+        plan_batches(_acts.way_out(), leap_order, tick_count(), leap_seconds);
+        const double height = std::max(1.0, 1.0 * canvas.height() / _config.reference_rows);
+        _speed = _config.speed * height;
+        _leap_speed = _config.leap_speed * height;
     }
 
-    void plan_drops(Timetable& timetable, int now) {
-        timetable.add_batches(_drop_order, now, ticks(_config.ball_delay_seconds),
-                              [this] { return random.integer(_config.fewest_per_drop, _config.most_per_drop); });
+    // Starts `order` in batches over `seconds`: a batch every ball delay of
+    // about the same size, or single balls further apart when there are few.
+    void plan_batches(Timetable& timetable, std::span<Character* const> order, int now, double seconds) {
+        const double per_batch = static_cast<double>(order.size()) / std::max(1.0, seconds / _config.ball_delay_seconds);
+        if (per_batch < 1.0) {
+            timetable.add_batches(order, now, ticks(seconds / std::max<std::size_t>(1, order.size())), [] { return 1; });
+            return;
+        }
+        const int fewest = std::max(1, static_cast<int>(std::lround(0.5 * per_batch)));
+        const int most = std::max(fewest, static_cast<int>(std::lround(1.5 * per_batch)));
+        timetable.add_batches(order, now, ticks(_config.ball_delay_seconds),
+                              [this, fewest, most] { return random.integer(fewest, most); });
     }
+
+    void plan_drops(Timetable& timetable, int now) { plan_batches(timetable, _drop_order, now, _drop_seconds); }
 
     void update() override { _acts.update(tick_count(), stage); }
 
@@ -95,7 +120,7 @@ private:
         const char32_t ball[] = {_ball[id].symbol};
         look->add_gradient(ball, fade(character.final_colour, _ball[id].colour, _config.ball_colours_on_the_way), 0.0);
         look->sync = SceneSync::distance;
-        const auto path = Path::to(_above[id], _config.leap_speed, {.easing = _config.leap_easing, .layer = _config.moving_layer});
+        const auto path = Path::to(_above[id], _leap_speed, {.easing = _config.leap_easing, .layer = _config.moving_layer});
         stage.activate_path(character, path);
         stage.activate_scene(character, std::move(look));
     }
@@ -105,7 +130,7 @@ private:
         auto landing = std::make_shared<Scene>();
         landing->add_colours(fade(_ball[id].colour, character.final_colour, _config.landing_colours),
                              _config.landing_seconds_per_colour);
-        const auto path = Path::to(character.home, _config.speed, {.easing = _config.easing, .layer = _config.moving_layer});
+        const auto path = Path::to(character.home, _speed, {.easing = _config.easing, .layer = _config.moving_layer});
         stage.deactivate_scene(character);
         stage.activate_path(character, path, {SetLayer{0}, ActivateScene{std::move(landing)}});
     }
@@ -113,6 +138,8 @@ private:
     [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     BouncyBallsConfig _config;
+    double _drop_seconds = 1.0;
+    double _speed = 1.0, _leap_speed = 1.0;
     std::vector<Character*> _drop_order;
     std::vector<Appearance> _ball;  // by character id
     std::vector<Cell> _above;       // by character id

@@ -23,11 +23,12 @@ struct SwarmConfig {
     Colour flash = "f2ea79"_hex;
     Gradient final_gradient{{"31b900"_hex, "f0ff65"_hex}, 12};
     Direction final_direction = Direction::horizontal;
-    // 0.15 of the glyphs per swarm (not 0.1): with fewer, larger swarms
-    // that overlap (below) the banner is home in about half a minute.
+    // 0.15 of the glyphs per swarm (not 0.1): fewer, larger swarms.
     double swarm_size = 0.15;
     double coordination = 0.8;
-    int areas_low = 2, areas_high = 4;
+    // Each swarm visits 1 to 3 areas before diving home; the first visits
+    // one, so glyphs land within the first seconds.
+    int areas_low = 1, areas_high = 3;
     // Areas follow each other at half the canvas's smaller side measured on
     // screen (rows count twice), so swarms roam the whole canvas; each is a
     // disc of a sixth of it.
@@ -35,22 +36,21 @@ struct SwarmConfig {
     double area_radius_of_side = 1.0 / 6.0;
     // Speeds are in cells per second on the 1080p canvas and grow with the
     // canvas's reach.
-    double fly_speed = 24.0;
+    double fly_speed = 36.0;
     Easing fly_easing = Easing::out_sine;
-    int wander_points = 2;
+    int wander_points = 1;
     // Milling about at 16 cells a second rather than 10.8 keeps each stop
     // under two seconds.
     double wander_speed = 16.0;
     Easing wander_easing = Easing::in_out_sine;
-    double land_speed = 27.0;
+    double land_speed = 40.0;
     Easing land_easing = Easing::in_out_quad;
     int flash_colours = 8, flash_frames = 10;
     int settle_colours = 11;
     double settle_seconds_per_colour = 0.05;
-    // A new swarm sets out when the one before leaves its first area (or,
-    // at the latest, when one of its glyphs lands): one swarm at a time
-    // would take minutes.
-    int next_swarm_after_area = 1;
+    // The swarms set out one after another over this time, overlapping, so
+    // the banner is home in about a quarter of a minute on any art.
+    double swarms_set_out_seconds = 6.0;
     double exit_most_delay_seconds = 0.4;
 };
 
@@ -65,7 +65,6 @@ private:
         std::vector<Character*> members;
         std::vector<Point> areas;  // centres
         int leading = -1;          // the furthest area any member went to
-        bool landed = false;       // a member is home
     };
 
     struct Bug {
@@ -99,13 +98,14 @@ private:
             for (std::size_t i = at; i < std::min(glyphs.size(), at + size); ++i) add_member(flock, *glyphs[i]);
             Point previous = to_point(random_cell_outside(canvas, random));
             flock.areas.push_back(previous);  // the spawn point, dropped below
-            const int areas = random.integer(_config.areas_low, _config.areas_high);
+            const int areas = _flocks.size() == 1 ? _config.areas_low : random.integer(_config.areas_low, _config.areas_high);
             for (int a = 0; a < areas; ++a) {
                 previous = next_area(previous, step);
                 flock.areas.push_back(previous);
             }
         }
         _swarms_from = ticks(fade_out_art({.to = BLACK, .most_delay_seconds = _config.exit_most_delay_seconds}));
+        _swarm_interval = std::max(1, ticks(_config.swarms_set_out_seconds / std::max<std::size_t>(1, _flocks.size() - 1)));
         build_scenes();
     }
 
@@ -142,10 +142,7 @@ private:
 
     void update() override {
         if (_next_flock >= _flocks.size() || tick_count() < _swarms_from) return;
-        if (_next_flock > 0) {
-            const Flock& last = _flocks[_next_flock - 1];
-            if (last.leading < _config.next_swarm_after_area + 1 && !last.landed) return;
-        }
+        if ((tick_count() - _swarms_from) % _swarm_interval != 0) return;
         launch(_flocks[_next_flock++]);
     }
 
@@ -192,7 +189,6 @@ private:
         Flock& flock = _flocks[bug.flock];
         if (bug.area >= static_cast<int>(flock.areas.size())) {
             glyph.layer = 0;
-            flock.landed = true;
             auto settle = std::make_shared<Scene>();
             settle->add_colours(fade(_config.flash, glyph.final_colour, _config.settle_colours),
                                 _config.settle_seconds_per_colour);
@@ -235,6 +231,7 @@ private:
     double _fly_speed = 1.0, _wander_speed = 1.0, _land_speed = 1.0;
     double _area_radius = 1.0;
     int _swarms_from = 0;
+    int _swarm_interval = 1;
     std::vector<Flock> _flocks;
     std::size_t _next_flock = 0;
     std::vector<Bug> _bugs;         // by art index
