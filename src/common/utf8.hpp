@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quorvane::utf8 {
@@ -81,6 +82,43 @@ struct Decoded {
         out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// The text as well-formed UTF-8: every byte sequence that is not becomes
+// U+FFFD, so a toolkit that refuses invalid text still shows the rest.
+[[nodiscard]] inline std::string with_replacement_characters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Decoded decoded = decode(text, pos);
+        if (decoded.valid) {
+            out.append(text.substr(pos, decoded.length));
+        } else {
+            out += encode(replacement_character).data();
+        }
+        pos += decoded.length;
+    }
+    return out;
+}
+
+// A piece of someone's input to quote in a message: at most `max_characters`
+// code points, then an ellipsis when there was more, with control characters
+// (which could end or break the message) and invalid bytes as U+FFFD.
+[[nodiscard]] inline std::string excerpt(std::string_view text, std::size_t max_characters = 40) {
+    std::string out;
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) {
+        if (count == max_characters) return out + "\u2026";
+        const Decoded decoded = decode(text, pos);
+        const bool control = decoded.code_point < 0x20 || (decoded.code_point >= 0x7F && decoded.code_point < 0xA0);
+        if (decoded.valid && !control) {
+            out.append(text.substr(pos, decoded.length));
+        } else {
+            out += encode(replacement_character).data();
+        }
+        pos += decoded.length;
     }
     return out;
 }

@@ -277,7 +277,8 @@ Config Config::from_dict(const nlohmann::json& data) {
         } else if (key == KEY_TARGET_FPS) {
             config.target_fps = read_int(value, key);
         } else {
-            throw ConfigError("unknown key \"" + key + "\"");
+            // A key can be any length; the message quotes enough to find it.
+            throw ConfigError("unknown key \"" + utf8::excerpt(key) + "\"");
         }
     }
     return config;
@@ -347,6 +348,12 @@ Config parse_config(std::string_view file_contents) {
     if (file_contents.empty()) {
         throw ConfigError("the file is empty");
     }
+    // JSON text never holds a raw NUL (inside a string it is escaped), so
+    // one marks a damaged file; the parser would stop reading there and
+    // pass over whatever follows.
+    if (const auto nul = file_contents.find('\0'); nul != std::string_view::npos) {
+        throw ConfigError("NUL byte at byte " + std::to_string(nul));
+    }
     if (const auto offset = find_invalid_utf8(file_contents)) {
         throw ConfigError("invalid UTF-8 at byte " + std::to_string(*offset));
     }
@@ -372,21 +379,22 @@ fs::path get_config_path() {
 }
 
 LoadedConfig read_config_file() {
+    fs::path path;
     try {
         const fs::path folder = get_config_folder();
+        path = folder / "config.json";
         if (const std::string failure = create_folder(folder); !failure.empty()) {
             throw ConfigError(failure);
         }
-        const fs::path path = folder / "config.json";
         std::error_code error;
         if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
-            return {};
+            return {.file = path};
         }
-        return {parse_config(file_io::read_file(path, MAX_CONFIG_FILE_BYTES)), std::nullopt};
+        return {parse_config(file_io::read_file(path, MAX_CONFIG_FILE_BYTES)), std::nullopt, path};
     } catch (const std::exception& error) {
         // Whatever stops the loading (out of memory included) is reported
         // like a broken file, never passed on as a silent end of the program.
-        return {Config{}, std::string(error.what())};
+        return {Config{}, std::string(error.what()), path};
     }
 }
 
@@ -400,28 +408,64 @@ LoadedConfig load_config_with_status() {
 
 Config load_config() { return load_config_with_status().config; }
 
-std::optional<fs::path> save_config(const Config& config) {
-    // Built first, so a record that cannot be written never touches the disk.
-    const std::string contents = serialize_config(config, CONFIG_FILE_LINE_BREAK);
+namespace {
 
+// "17.9 MB", for a size in a message.
+std::string megabytes(std::uintmax_t bytes) {
+    const auto tenths = (bytes * 10 + 512 * 1024) / (1024 * 1024);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+// Refuses, before anything is written, a text the loader would not take
+// back: "saved successfully" must mean the next start uses these settings.
+void check_loads_back(const Config& config, const std::string& contents) {
+    if (contents.size() > MAX_CONFIG_FILE_BYTES) {
+        throw ConfigError("the settings file would be " + megabytes(contents.size()) + ", more than the " +
+                          megabytes(MAX_CONFIG_FILE_BYTES) +
+                          " a settings file may hold (each character outside ASCII takes six bytes or more "
+                          "there); please use shorter art");
+    }
+    if (parse_config(contents) != config) throw ConfigError("the settings would not load back as they are");
+}
+
+}  // namespace
+
+std::optional<fs::path> save_config(const Config& config, PreviousFile previous) {
     const fs::path folder = get_config_folder();
     const fs::path path = folder / "config.json";
-    const auto fail = [&](const std::string& reason) {
-        throw ConfigError("Could not save settings to " + file_io::path_text(path) + ": " + reason);
+    const auto fail = [&](const std::string& reason, std::string_view outcome = "The settings file was left as it was.") {
+        throw ConfigError("Could not save settings to " + file_io::path_text(path) + ": " + reason + ". " +
+                          std::string(outcome));
     };
+
+    // Built and checked first, so a record that cannot be written never
+    // touches the disk.
+    std::string contents;
+    try {
+        contents = serialize_config(config, CONFIG_FILE_LINE_BREAK);
+        check_loads_back(config, contents);
+    } catch (const ConfigError& error) {
+        fail(error.what());
+    }
     if (const std::string failure = create_folder(folder); !failure.empty()) {
         fail(failure);
     }
 
     // A file that does not load may still be the user's only copy of their
     // art (edited by hand, or written by a newer version): it is kept.
-    std::optional<fs::path> kept;
+    std::optional<file_io::KeptFile> kept;
     const fs::path target = file_io::follow_links(path);
     std::error_code error;
     if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
-        try {
-            (void)parse_config(file_io::read_file(target, MAX_CONFIG_FILE_BYTES));
-        } catch (const std::exception&) {
+        bool keep = previous == PreviousFile::keep;
+        if (!keep) {
+            try {
+                (void)parse_config(file_io::read_file(target, MAX_CONFIG_FILE_BYTES));
+            } catch (const std::exception&) {
+                keep = true;
+            }
+        }
+        if (keep) {
             try {
                 kept = file_io::keep_beside(target, "unreadable");
             } catch (const ConfigError& keep_error) {
@@ -433,9 +477,14 @@ std::optional<fs::path> save_config(const Config& config) {
     // The new text goes to a file beside the old one and replaces it in one
     // rename, so a failure at any step leaves the previous settings intact.
     if (const std::string failure = file_io::replace_file(path, contents); !failure.empty()) {
+        // The kept file goes back to how it was: a copy is removed, a file
+        // moved aside (it could not be copied, on a full disk say) returns.
+        if (kept && !file_io::undo_keep(*kept, target)) {
+            fail(failure, "The previous settings file is now " + file_io::path_text(kept->path) + ".");
+        }
         fail(failure);
     }
-    return kept;
+    return kept ? std::optional<fs::path>(kept->path) : std::nullopt;
 }
 
 }  // namespace quorvane

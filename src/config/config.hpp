@@ -77,6 +77,8 @@ struct LoadedConfig {
     // No value when the file loaded or does not exist; otherwise the reason,
     // and `config` holds the defaults.
     std::optional<std::string> problem;
+    // The settings file's path; empty when no home folder was found.
+    std::filesystem::path file;
 };
 
 // Reads the file without reporting anything; never throws.
@@ -90,11 +92,21 @@ LoadedConfig load_config_with_status();
 // with the warning line on standard output and in the log file.
 [[nodiscard]] Config load_config();
 
+// What a save does with the file it replaces.
+enum class PreviousFile {
+    keep_when_unreadable,  // kept beside the new one only when it does not load
+    keep,                  // always kept (its contents were not all shown to the user)
+};
+
 // Replaces the file atomically, through a symbolic link to its target, with
 // the old file's permissions; throws ConfigError with a message naming the
-// file on failure and leaves the previous file intact. A previous file that
-// does not load is kept beside it first ("config.json.unreadable", numbered
-// when that exists); its new path is returned, no value when nothing was kept.
-std::optional<std::filesystem::path> save_config(const Config& config);
+// file on failure, and then everything is as it was before. A record whose
+// file the loader would refuse (too large) is refused before anything is
+// written. A previous file that does not load (or any, with
+// PreviousFile::keep) is kept beside it first ("config.json.unreadable",
+// numbered when that exists); its new path is returned, no value when nothing
+// was kept.
+std::optional<std::filesystem::path> save_config(const Config& config,
+                                                 PreviousFile previous = PreviousFile::keep_when_unreadable);
 
 }  // namespace quorvane

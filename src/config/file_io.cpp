@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "config/config.hpp"
 
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -41,6 +43,8 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     [[nodiscard]] int get() const { return _fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    [[nodiscard]] int release() { return std::exchange(_fd, -1); }
     [[nodiscard]] bool valid() const { return _fd >= 0; }
     // Closes now; an error number, 0 on success.
     int close() {
@@ -90,6 +94,72 @@ long long read_some(int fd, char* buffer, std::size_t size) {
 #endif
 }
 
+// Opens the file for reading and appending, created when missing, and holds
+// it against other appenders; -1 when it is not a regular file of this
+// user's own with a single name, or cannot be opened.
+int open_own_file_locked(const fs::path& path) {
+#ifdef _WIN32
+    // Windows has no O_NOFOLLOW: a link (a reparse point) is refused by name.
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(path, error).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular) return -1;
+    int fd = -1;
+    ::_wsopen_s(&fd, path.c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    return fd;
+#else
+    // Another process may replace the file (a trim) between the open and the
+    // lock: then the file now there is opened again, so no line goes to one
+    // that is about to vanish.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        // O_NONBLOCK: opening a pipe with no reader would otherwise wait for one.
+        FileDescriptor file(
+            ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+        if (!file.valid()) return -1;
+        struct stat opened {};
+        if (::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
+            opened.st_nlink != 1) {
+            return -1;
+        }
+        if (::flock(file.get(), LOCK_EX) != 0) return -1;
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            return file.release();
+        }
+    }
+    return -1;
+#endif
+}
+
+// Moves the file position to `tail_bytes` before the end (or the start).
+bool seek_to_tail(int fd, std::uintmax_t tail_bytes) {
+#ifdef _WIN32
+    const long long size = ::_lseeki64(fd, 0, SEEK_END);
+    if (size < 0) return false;
+    const auto start = static_cast<std::uintmax_t>(size) > tail_bytes ? size - static_cast<long long>(tail_bytes) : 0;
+    return ::_lseeki64(fd, start, SEEK_SET) >= 0;
+#else
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 0) return false;
+    const off_t start = static_cast<std::uintmax_t>(size) > tail_bytes ? size - static_cast<off_t>(tail_bytes) : 0;
+    return ::lseek(fd, start, SEEK_SET) >= 0;
+#endif
+}
+
+// Everything from the file position to the end; no value on a read error.
+std::optional<std::string> read_rest(int fd) {
+    std::string contents;
+    std::array<char, 65536> chunk{};
+    for (;;) {
+        const long long count = read_some(fd, chunk.data(), chunk.size());
+        if (count == 0) return contents;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        contents.append(chunk.data(), static_cast<std::size_t>(count));
+    }
+}
+
 // Writes everything; an error number, 0 on success.
 int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -126,15 +196,28 @@ std::optional<fs::perms> permissions_of(const fs::path& path) {
     return status.permissions() & fs::perms::mask;
 }
 
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+constexpr std::size_t TEMPORARY_SUFFIX_DIGITS = 16;
+
 std::string random_suffix() {
     std::random_device random;
     constexpr std::string_view hex = "0123456789abcdef";
     std::string suffix;
-    for (int part = 0; part < 2; ++part) {
+    for (std::size_t part = 0; part < TEMPORARY_SUFFIX_DIGITS / 8; ++part) {
         auto value = static_cast<std::uint32_t>(random());
         for (int digit = 0; digit < 8; ++digit, value >>= 4) suffix += hex[value & 0xFu];
     }
     return suffix;
+}
+
+// True for the name of a temporary file this program makes beside `target`:
+// the target's name, ".tmp-" and exactly 16 lower-case hex digits.
+bool is_own_temporary_name(const fs::path& name, const fs::path& target) {
+    const std::string text = path_text(name);
+    const std::string prefix = path_text(target.filename()) + std::string(TEMPORARY_MARK);
+    if (text.size() != prefix.size() + TEMPORARY_SUFFIX_DIGITS || !text.starts_with(prefix)) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Writes `contents` to a new file with a name of its own beside `target`.
@@ -144,7 +227,7 @@ std::optional<fs::path> write_temporary(const fs::path& target, std::string_view
     [[maybe_unused]] const std::optional<fs::perms> permissions = permissions_of(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path temporary = target;
-        temporary += ".tmp-" + random_suffix();
+        temporary += std::string(TEMPORARY_MARK) + random_suffix();
         errno = 0;
         FileDescriptor file = create_new(temporary);
         if (!file.valid()) {
@@ -172,15 +255,17 @@ std::optional<fs::path> write_temporary(const fs::path& target, std::string_view
 
 // Temporary files of saves that were killed half-way (a power cut, a task
 // manager) would otherwise pile up; an hour is far longer than any save takes,
-// so no file of a save still running is touched.
+// so no file of a save still running is touched. Only regular files with
+// exactly the name such a save gives are removed: anything else with a
+// similar name (a user's notes, a folder, a link) is not ours.
 void remove_stale_temporaries(const fs::path& target) {
-    const fs::path::string_type prefix = target.filename().native() + fs::path(".tmp-").native();
     const auto now = fs::file_time_type::clock::now();
     std::error_code error;
     for (fs::directory_iterator entry(target.parent_path(), error), end; !error && entry != end;
          entry.increment(error)) {
-        if (!entry->path().filename().native().starts_with(prefix)) continue;
+        if (!is_own_temporary_name(entry->path().filename(), target)) continue;
         std::error_code ignored;
+        if (!entry->is_regular_file(ignored) || entry->is_symlink(ignored) || ignored) continue;
         const auto written = entry->last_write_time(ignored);
         if (!ignored && now - written > std::chrono::hours(1)) fs::remove(entry->path(), ignored);
     }
@@ -259,7 +344,7 @@ std::string replace_file(const fs::path& path, std::string_view contents) {
     return {};
 }
 
-fs::path keep_beside(const fs::path& path, std::string_view suffix) {
+KeptFile keep_beside(const fs::path& path, std::string_view suffix) {
     std::string last_failure = "no free name";
     for (int number = 1; number < 1000; ++number) {
         fs::path kept = path;
@@ -268,16 +353,39 @@ fs::path keep_beside(const fs::path& path, std::string_view suffix) {
         std::error_code error;
         if (fs::symlink_status(kept, error).type() != fs::file_type::not_found) continue;
         // copy_file refuses to overwrite, so a name taken meanwhile is no loss.
-        if (fs::copy_file(path, kept, fs::copy_options::none, error)) return kept;
+        if (fs::copy_file(path, kept, fs::copy_options::none, error)) return {kept, false};
         if (error == std::errc::file_exists) continue;
-        // A file that cannot be read cannot be copied; moving it aside keeps it too.
+        // A half-written copy (a full disk) is no copy.
+        std::error_code ignored;
+        if (fs::is_regular_file(fs::symlink_status(kept, ignored))) fs::remove(kept, ignored);
+        // A file that cannot be read or copied is moved aside instead: that keeps it too.
         std::error_code move_error;
         fs::rename(path, kept, move_error);
-        if (!move_error) return kept;
+        if (!move_error) return {kept, true};
         last_failure = error.message();
         break;
     }
     throw ConfigError("cannot keep " + path_text(path) + " as ." + std::string(suffix) + ": " + last_failure);
+}
+
+bool undo_keep(const KeptFile& kept, const fs::path& original) {
+    std::error_code error;
+    if (kept.moved) {
+        fs::rename(kept.path, original, error);
+    } else {
+        fs::remove(kept.path, error);
+    }
+    return !error;
+}
+
+bool append_to_own_file(const fs::path& path, std::string_view text, std::uintmax_t tail_bytes,
+                        const std::function<void(std::string_view tail)>& after_append) {
+    const FileDescriptor file(open_own_file_locked(path));
+    if (!file.valid() || write_all(file.get(), text) != 0) return false;
+    if (seek_to_tail(file.get(), tail_bytes)) {
+        if (const std::optional<std::string> tail = read_rest(file.get())) after_append(*tail);
+    }
+    return true;
 }
 
 }  // namespace quorvane::file_io

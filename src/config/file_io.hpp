@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +33,30 @@ namespace quorvane::file_io {
 // file is left behind.
 [[nodiscard]] std::string replace_file(const std::filesystem::path& path, std::string_view contents);
 
+// A file kept beside the original by keep_beside.
+struct KeptFile {
+    std::filesystem::path path;
+    bool moved = false;  // the original itself went there; otherwise a copy
+};
+
 // Keeps a copy of the file at `path` beside it as "<name>.<suffix>", or
 // "<name>.<suffix>.2", ".3", ... when that name is taken. Where the file
-// cannot be copied it is moved there instead. Returns the new path; throws
-// ConfigError when neither works.
-std::filesystem::path keep_beside(const std::filesystem::path& path, std::string_view suffix);
+// cannot be copied it is moved there instead. Throws ConfigError when
+// neither works.
+KeptFile keep_beside(const std::filesystem::path& path, std::string_view suffix);
+
+// Takes back a keep_beside of `original`: removes the copy, or moves the file
+// back. False when that failed.
+bool undo_keep(const KeptFile& kept, const std::filesystem::path& original);
+
+// Appends `text` to the file at `path` in the system's append mode, so
+// writers in several processes never overwrite each other, creating the file
+// when there is none. Only a regular file of this user's own with a single
+// name is written: a symbolic link, a second name of some file, a device or
+// pipe, or another user's file is left alone and false returned. While the
+// file is still held (other appends wait), `after_append` gets up to its last
+// `tail_bytes` bytes, and may replace the file with no append lost meanwhile.
+bool append_to_own_file(const std::filesystem::path& path, std::string_view text, std::uintmax_t tail_bytes,
+                        const std::function<void(std::string_view tail)>& after_append);
 
 }  // namespace quorvane::file_io

@@ -19,6 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
+#include "common/utf8.hpp"
 #include "config/file_io.hpp"
 
 #if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)
@@ -32,10 +33,13 @@ namespace quorvane {
 namespace {
 
 constexpr int EFFECT_COLUMNS = 5;
-constexpr char UNREADABLE_SETTINGS_MESSAGE_START[] = "Your settings file could not be read:\n\n";
+constexpr char UNREADABLE_SETTINGS_MESSAGE_START[] = "Your settings file could not be read:\n";
 constexpr char UNREADABLE_SETTINGS_MESSAGE_END[] =
     "\n\nThe dialog shows the default settings, not the values in that file. "
     "If you save, the file is kept beside the new one as config.json.unreadable.";
+constexpr char ART_NOT_SHOWN_EXACTLY_MESSAGE[] =
+    "Your ASCII art holds NUL characters, which the art box cannot hold; each is shown as \u2400. "
+    "If you save, the current settings file is first kept beside the new one as config.json.unreadable.";
 constexpr char ART_GENERATOR_ADDRESS[] = "https://patorjk.com/software/taag/";
 
 wxString to_wx(const std::string& text) { return wxString::FromUTF8(text); }
@@ -162,13 +166,18 @@ private:
 
 void show_message_box(const Message& message) {
     const long icon = message.kind == MessageKind::error ? wxICON_ERROR : wxICON_INFORMATION;
-    wxMessageBox(to_wx(message.text), to_wx(message.title), wxOK | icon);
+    // Text that is not UTF-8 would come out as an empty box.
+    wxMessageBox(to_wx(utf8::with_replacement_characters(message.text)),
+                 to_wx(utf8::with_replacement_characters(message.title)), wxOK | icon);
 }
 
 ConfigDialog::ConfigDialog(DialogServices services) : ConfigDialog(std::move(services), load_config_with_status()) {}
 
 ConfigDialog::ConfigDialog(DialogServices services, LoadedConfig loaded)
-    : config(std::move(loaded.config)), _services(std::move(services)), _load_problem(std::move(loaded.problem)) {
+    : config(std::move(loaded.config)),
+      _services(std::move(services)),
+      _load_problem(std::move(loaded.problem)),
+      _settings_file(std::move(loaded.file)) {
     // 800 x 700 at 96 dots per inch, more on a screen scaled above 100 %, so
     // the window fits its scaled text there too.
     root = new wxFrame(nullptr, wxID_ANY, "Quorvane Settings", wxDefaultPosition,
@@ -186,8 +195,10 @@ ConfigDialog::ConfigDialog(DialogServices services, LoadedConfig loaded)
     // The warning line has nowhere to show on a desktop: without this the
     // user would take the defaults for their settings and save over them.
     if (_load_problem) {
-        _show_error(UNREADABLE_SETTINGS_MESSAGE_START + *_load_problem + UNREADABLE_SETTINGS_MESSAGE_END);
+        _show_error(UNREADABLE_SETTINGS_MESSAGE_START + file_io::path_text(_settings_file) + "\n\n" +
+                    *_load_problem + UNREADABLE_SETTINGS_MESSAGE_END);
     }
+    if (!_art_shown_exactly) _show_error(ART_NOT_SHOWN_EXACTLY_MESSAGE);
 }
 
 ConfigDialog::~ConfigDialog() {
@@ -325,7 +336,9 @@ void ConfigDialog::_create_widgets() {
 
 void ConfigDialog::_load_current_config() {
     art_text->Clear();
-    art_text->ChangeValue(to_wx(config.ascii_art));
+    const ArtBoxText shown = art_box_text(config.ascii_art);
+    _art_shown_exactly = shown.exact;
+    art_text->ChangeValue(to_wx(shown.text));
     art_text->SetInsertionPoint(0);
     art_text->ShowPosition(0);
 }
@@ -362,7 +375,8 @@ void ConfigDialog::_save() {
     if (!record) return;
     std::optional<std::filesystem::path> kept;
     try {
-        kept = save_config(*record);
+        // Art the box could not show as it is must not be lost by saving what it showed.
+        kept = save_config(*record, _art_shown_exactly ? PreviousFile::keep_when_unreadable : PreviousFile::keep);
     } catch (const std::exception& e) {
         // The window stays open with every value, so the user can fix the
         // cause and save again.
@@ -370,7 +384,11 @@ void ConfigDialog::_save() {
         return;
     }
     std::string text = "Settings saved successfully!";
-    if (kept) text += "\n\nThe previous settings file could not be read; it was kept as " + file_io::path_text(*kept) + ".";
+    if (kept) {
+        text += _art_shown_exactly ? "\n\nThe previous settings file could not be read; it was kept as "
+                                   : "\n\nThe previous settings file was kept as ";
+        text += file_io::path_text(*kept) + ".";
+    }
     _services.show_message({MessageKind::information, "Success", text});
     if (root != nullptr) root->Destroy();
 }

@@ -3,6 +3,7 @@
 // The settings window on wxWidgets. The rules it applies live in
 // settings_form.hpp; this file only builds the widgets and wires them up.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -94,6 +95,10 @@ private:
     DialogServices _services;
     // Why the settings file could not be loaded; no value when it was.
     std::optional<std::string> _load_problem;
+    // The settings file's path, for messages.
+    std::filesystem::path _settings_file;
+    // Whether the art box holds the loaded art exactly (see art_box_text).
+    bool _art_shown_exactly = true;
     wxEventLoopBase* _loop = nullptr;
 };
 

@@ -32,6 +32,20 @@ FormValues form_values_from(const Config& config, const std::vector<std::string>
     return values;
 }
 
+ArtBoxText art_box_text(std::string_view art) {
+    ArtBoxText shown;
+    shown.text.reserve(art.size());
+    for (const char c : art) {
+        if (c == '\0') {
+            shown.text += "\u2400";  // SYMBOL FOR NULL
+            shown.exact = false;
+        } else {
+            shown.text += c;
+        }
+    }
+    return shown;
+}
+
 std::vector<std::string> enabled_effect_names(const std::vector<EffectChoice>& effects) {
     std::vector<std::string> names;
     for (const auto& effect : effects) {

@@ -58,6 +58,18 @@ using FormResult = std::variant<Config, FormError>;
 // 0-255, which is all a colour picker can show.
 [[nodiscard]] FormValues form_values_from(const Config& config, const std::vector<std::string>& catalogue_names);
 
+// What the art box shows of an art: the toolkit's text box takes a NUL for
+// the end of the text, so each is shown as the visible symbol U+2400, and
+// `exact` tells whether the text is the art itself.
+struct ArtBoxText {
+    std::string text;
+    bool exact = true;
+
+    friend bool operator==(const ArtBoxText&, const ArtBoxText&) = default;
+};
+
+[[nodiscard]] ArtBoxText art_box_text(std::string_view art);
+
 // The names whose check box is on, in the order of the check boxes.
 [[nodiscard]] std::vector<std::string> enabled_effect_names(const std::vector<EffectChoice>& effects);
 

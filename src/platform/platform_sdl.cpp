@@ -1,9 +1,17 @@
 // The stand-in for systems without user32: the same answers, taken from
-// SDL's display API, so several monitors get one slot each here too.
+// SDL's display API, so several monitors get one slot each here too. On X11
+// the monitors come from the X server itself (RandR): SDL 2 keeps reporting
+// the screen size it started with after the size changes (xrandr -s).
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/sdl_video.hpp"
@@ -25,17 +33,57 @@ int display_count() {
     return count;
 }
 
+// The active monitors as the X server has them now, the primary one first;
+// no value where SDL does not draw through X11 or the server cannot tell
+// (no RandR 1.5).
+std::optional<std::vector<DesktopRect>> x_server_monitors() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") return std::nullopt;
+    const std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) return std::nullopt;
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(display.get(), &event_base, &error_base) ||
+        !XRRQueryVersion(display.get(), &major, &minor) || major < 1 || (major == 1 && minor < 5)) {
+        return std::nullopt;
+    }
+    int count = 0;
+    const std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> found(
+        XRRGetMonitors(display.get(), DefaultRootWindow(display.get()), True, &count), XRRFreeMonitors);
+    if (!found || count <= 0) return std::nullopt;
+    std::vector<DesktopRect> monitors;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& m = found.get()[i];
+        const DesktopRect rect{m.x, m.y, m.width, m.height};
+        if (m.primary) {
+            monitors.insert(monitors.begin(), rect);
+        } else {
+            monitors.push_back(rect);
+        }
+    }
+    return monitors;
+}
+
+// Every monitor: from the X server where it can tell, else from SDL.
+std::vector<DesktopRect> monitors() {
+    if (auto from_x_server = x_server_monitors()) return std::move(*from_x_server);
+    std::vector<DesktopRect> from_sdl;
+    const int count = display_count();
+    for (int i = 0; i < count; ++i) from_sdl.push_back(display_bounds(i));
+    return from_sdl;
+}
+
 class SdlPlatform final : public Platform {
 public:
     DesktopRect virtual_screen() const override {
         ScopedSdlVideo video;
-        const int count = display_count();
-        if (count == 0) throw PlatformError("no display reported");
-        DesktopRect first = display_bounds(0);
-        int left = first.x, top = first.y;
-        int right = first.x + first.width, bottom = first.y + first.height;
-        for (int i = 1; i < count; ++i) {
-            const DesktopRect r = display_bounds(i);
+        const std::vector<DesktopRect> all = monitors();
+        if (all.empty()) throw PlatformError("no display reported");
+        int left = all[0].x, top = all[0].y;
+        int right = all[0].x + all[0].width, bottom = all[0].y + all[0].height;
+        for (const DesktopRect& r : all) {
             left = std::min(left, r.x);
             top = std::min(top, r.y);
             right = std::max(right, r.x + r.width);
@@ -46,8 +94,7 @@ public:
 
     void enumerate_monitors(const std::function<void(const DesktopRect&)>& report) const override {
         ScopedSdlVideo video;
-        const int count = display_count();
-        for (int i = 0; i < count; ++i) report(display_bounds(i));
+        for (const DesktopRect& r : monitors()) report(r);
     }
 
     void make_topmost(SDL_Window* window) const override {

@@ -11,6 +11,7 @@ bool events_allow_running(std::span<const SDL_Event> batch, std::optional<MouseP
             case SDL_QUIT:
             case SDL_KEYDOWN:
             case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEWHEEL:  // a wheel turn is the user's hand on the mouse too
                 return false;
             case SDL_MOUSEMOTION: {
                 const MousePosition now = current_mouse_position();

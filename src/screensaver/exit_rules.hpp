@@ -15,7 +15,7 @@ struct MousePosition {
 };
 
 // Judges one batch of events in queue order: false at the first exit event (a
-// quit request, any key, any mouse button, or the mouse more than `threshold`
+// quit request, any key, any mouse button or wheel turn, or the mouse more than `threshold`
 // pixels from the reference on either axis); the rest of the batch is dropped
 // with it. The first motion only sets the reference. Motion is judged by the
 // mouse position the display library holds now, not the one the event carries.

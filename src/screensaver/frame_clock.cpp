@@ -10,15 +10,17 @@ FrameClock::clock::duration FrameClock::period(int target_fps) {
     return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
 }
 
-void FrameClock::tick(int target_fps) {
+FrameClock::clock::time_point FrameClock::schedule_next(int target_fps) {
     const auto now = clock::now();
     _deadline += period(target_fps);
-    if (_deadline <= now) {
-        _deadline = now;  // overran: no wait, and no burst of passes to catch up
-        return;
-    }
+    // Overran: no wait, and no burst of passes to catch up.
+    if (_deadline <= now) _deadline = now;
+    return _deadline;
+}
+
+void FrameClock::tick(int target_fps) {
     // sleep_until is a kernel timer wait (sub-millisecond on Linux), not a spin.
-    std::this_thread::sleep_until(_deadline);
+    std::this_thread::sleep_until(schedule_next(target_fps));
 }
 
 }  // namespace quorvane

@@ -22,6 +22,10 @@ public:
     // MAX_TARGET_FPS passes per second.
     [[nodiscard]] static clock::duration period(int target_fps);
 
+    // When the next pass is due: one period after the previous one, or now
+    // when the pass overran. Call once per pass.
+    [[nodiscard]] clock::time_point schedule_next(int target_fps);
+
     // Waits until the next pass is due.
     void tick(int target_fps);
 

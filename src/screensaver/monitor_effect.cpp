@@ -1,5 +1,6 @@
 #include "screensaver/monitor_effect.hpp"
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 
@@ -36,6 +37,27 @@ SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Plat
     if (!fullscreen) return {{0, 0}, {MonitorInfo{0, 0, window_size.first, window_size.second}}};
     const DesktopRect desktop = get_virtual_desktop_size(platform);
     return {{desktop.x, desktop.y}, get_monitors(platform)};
+}
+
+long long largest_canvas_cells(const ANSIRenderer& renderer, const std::vector<MonitorInfo>& monitors) {
+    long long largest = 0;
+    for (const MonitorInfo& m : monitors) {
+        const long long cells = static_cast<long long>(m.width / renderer.char_width) * (m.height / renderer.char_height);
+        largest = std::max(largest, cells);
+    }
+    return largest;
+}
+
+std::unique_ptr<ANSIRenderer> renderer_within_cell_limit(int font_size, RGB background,
+                                                         const std::vector<MonitorInfo>& monitors,
+                                                         long long max_cells) {
+    auto renderer = std::make_unique<ANSIRenderer>(font_size, background);
+    // Cells grow with the size, though not strictly at each step: the next
+    // size up is tried until the canvases fit (a few steps at most).
+    while (largest_canvas_cells(*renderer, monitors) > max_cells && renderer->font_size < MAX_FONT_POINT_SIZE) {
+        renderer = std::make_unique<ANSIRenderer>(renderer->font_size + 1, background);
+    }
+    return renderer;
 }
 
 void log_monitors(std::ostream& log, const std::vector<MonitorInfo>& monitors) {

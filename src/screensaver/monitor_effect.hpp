@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <iosfwd>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,23 @@ struct SlotPlan {
 // every monitor in full-screen mode, one pseudo-monitor covering the window
 // otherwise.
 [[nodiscard]] SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform);
+
+// Every effect builds a character with its own motion and colours for each
+// art cell on its canvas, and the next effect is prepared while one plays,
+// so memory and the time of a pass grow with a canvas's cells: a 16 MB art
+// at 1 point fills a million cells on a 1920 x 1080 screen. No monitor's
+// canvas holds more cells than this; where the font size asked for would
+// give more, the characters are drawn larger (a smallest cell size).
+inline constexpr long long MAX_CANVAS_CELLS = 1LL << 17;
+
+// The most cells any of the monitors' canvases has with the renderer's cell size.
+[[nodiscard]] long long largest_canvas_cells(const ANSIRenderer& renderer, const std::vector<MonitorInfo>& monitors);
+
+// The renderer for the monitors: at the font size asked for, or at the
+// smallest larger size at which no canvas holds more than `max_cells` cells.
+[[nodiscard]] std::unique_ptr<ANSIRenderer> renderer_within_cell_limit(int font_size, RGB background,
+                                                                       const std::vector<MonitorInfo>& monitors,
+                                                                       long long max_cells = MAX_CANVAS_CELLS);
 
 // Writes "Detected N monitor(s)" and one line per monitor.
 void log_monitors(std::ostream& log, const std::vector<MonitorInfo>& monitors);

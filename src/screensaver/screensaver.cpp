@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -95,8 +96,9 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
 }
 
 void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size) {
-    if (!renderer) renderer = std::make_unique<ANSIRenderer>(config.font_size, config.background_color);
     const SlotPlan plan = plan_slots(fullscreen, window_size, *_services.platform);
+    // Built again for a new layout, as a smaller cell may now be allowed or a larger one needed.
+    renderer = renderer_within_cell_limit(config.font_size, config.background_color, plan.monitors);
     log_monitors(std::cerr, plan.monitors);
     const std::size_t num_effects = config.enabled_effects.size();
     monitor_effects.reserve(plan.monitors.size());
@@ -149,7 +151,7 @@ void Screensaver::run(bool fullscreen) {
             for (auto& slot : monitor_effects) slot.update_and_render(screen, &changed);
             _present(changed);
             if (_services.after_pass) _services.after_pass(*this);
-            clock->tick(config.target_fps);
+            running = _wait_for_next_pass();
         }
     } catch (const std::exception& e) {
         report_line(std::cerr, std::string("Screensaver error: ") + e.what());
@@ -161,6 +163,19 @@ void Screensaver::run(bool fullscreen) {
         throw;
     }
     _shutdown_display();
+}
+
+bool Screensaver::_wait_for_next_pass() {
+    // The wait for the next pass is a wait for events, so input ends the run
+    // at once at any frame rate instead of at the next pass (a second away at
+    // one pass per second).
+    const FrameClock::clock::time_point due = clock->schedule_next(config.target_fps);
+    for (;;) {
+        const auto left = due - FrameClock::clock::now();
+        if (left <= FrameClock::clock::duration::zero()) return true;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) != 0 && !_handle_events()) return false;
+    }
 }
 
 bool Screensaver::_layout_outdated(bool fullscreen) {

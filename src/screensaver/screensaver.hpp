@@ -63,6 +63,9 @@ private:
     std::pair<int, int> _init_display(bool fullscreen = true);
     void _build_slots(bool fullscreen, std::pair<int, int> window_size);
     bool _handle_events();
+    // Waits until the next pass is due, handling events as they come; false
+    // when they end the run.
+    bool _wait_for_next_pass();
     [[nodiscard]] bool _layout_outdated(bool fullscreen);
     void _follow_display_change(bool fullscreen);
     void _present(ChangedArea& changed);

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -19,10 +21,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/utf8.hpp"
 #include "config/log_file.hpp"
 
 #ifndef _WIN32
 #include "support/file_size_limit.hpp"
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -133,6 +137,32 @@ protected:
     fs::path home_;
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
+
+// ---------------------------------------------------------------- text for messages
+
+TEST(MessageText, InvalidBytesBecomeReplacementCharacters) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xE9", "caf\uFFFD"},
+        {"\xFF\xFE", "\uFFFD\uFFFD"},
+        {"\xE2\x96", "\uFFFD"},  // a cut sequence counts once
+        {"\u2588 ok \xC0\xAF", "\u2588 ok \uFFFD\uFFFD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8::with_replacement_characters(c.text), c.shown) << c.text;
+}
+
+TEST(MessageText, QuotedInputIsCutToAReadableLength) {
+    EXPECT_EQ(utf8::excerpt("short"), "short");
+    EXPECT_EQ(utf8::excerpt(std::string(40, 'k')), std::string(40, 'k'));
+    EXPECT_EQ(utf8::excerpt(std::string(200000, 'k')), std::string(40, 'k') + "\u2026");
+    std::string blocks;
+    for (int i = 0; i < 50; ++i) blocks += "\u2588";
+    EXPECT_EQ(utf8::excerpt(blocks, 3), "\u2588\u2588\u2588\u2026") << "cut between characters, not bytes";
+    EXPECT_EQ(utf8::excerpt(std::string("a\0b\nc\x1b", 6)), "a\uFFFDb\uFFFDc\uFFFD");
+}
 
 // ---------------------------------------------------------------- the banner
 
@@ -255,6 +285,10 @@ std::vector<FileCase> file_cases() {
         {"trailing comma", R"({"font_size": 24,})", std::nullopt, "JSON syntax error at line 1, column 18: unexpected '}'"},
         {"comment", "// settings\n{}", std::nullopt, "JSON syntax error"},
         {"two values", "{} {}", std::nullopt, "JSON syntax error"},
+        {"NUL and garbage after the value", std::string("{\"font_size\": 20}\0{{{ garbage", 29), std::nullopt,
+         "NUL byte at byte 17"},
+        {"NUL after the value", std::string("{}\0", 3), std::nullopt, "NUL byte at byte 2"},
+        {"NUL inside a string", std::string("{\"ascii_art\": \"a\0b\"}", 20), std::nullopt, "NUL byte"},
         {"lone surrogate escape", R"({"ascii_art": "\ud800"})", std::nullopt, "surrogate"},
         // Not UTF-8.
         {"invalid byte in a string", "{\"ascii_art\": \"a\xFF\"}", std::nullopt, "UTF-8 at byte 16"},
@@ -270,6 +304,10 @@ std::vector<FileCase> file_cases() {
         {"null", "null", std::nullopt, "null"},
         // Unknown key: the whole file is rejected, valid keys included.
         {"extra key", "{" + all_five + R"(, "colour": 1})", std::nullopt, "unknown key \"colour\""},
+        // A key quoted in the message is cut to a readable length.
+        {"endless unknown key", "{\"" + std::string(200000, 'k') + "\": 1}", std::nullopt,
+         "unknown key \"" + std::string(40, 'k') + "\u2026\")"},
+        {"unknown key with a line break", R"({"a\nb": 1})", std::nullopt, "unknown key \"a\uFFFDb\""},
         // Wrong types and sizes.
         {"art not a string", R"({"ascii_art": 5})", std::nullopt, "ascii_art must be a string"},
         {"art null", R"({"ascii_art": null})", std::nullopt, "ascii_art"},
@@ -519,6 +557,88 @@ TEST_F(ConfigFileTest, FailedSaveLeavesThePreviousFileAsItWas) {
     EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json"));
 }
 
+#ifndef _WIN32
+TEST_F(ConfigFileTest, ASaveThatFailsOnAFullDiskLeavesAnUnreadableFileWhereItWas) {
+    fs::create_directories(expected_folder());
+    // Too large to be copied under the limit below, so it would be moved aside.
+    const std::string users_file = R"({"ascii_art": "MY ART", "font_size": 18.0})" + std::string(200, ' ');
+    write_bytes(config_file(), users_file);
+    std::optional<std::string> failure;
+    {
+        const testing::FileSizeLimit limit(16);
+        try {
+            save_config(Config{});
+        } catch (const ConfigError& error) {
+            failure = error.what();
+        }
+    }
+    ASSERT_TRUE(failure) << "save_config did not fail";
+    EXPECT_THAT(*failure, HasSubstr("File too large"));
+    EXPECT_THAT(*failure, ::testing::EndsWith("The settings file was left as it was."));
+    EXPECT_EQ(read_bytes(config_file()), users_file);
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json")) << "no copy, temporary or moved file";
+}
+#endif
+
+TEST_F(ConfigFileTest, ARecordTheLoaderWouldRefuseIsNotSaved) {
+    const Config previous{.font_size = 24};
+    save_config(previous);
+    const std::string old_bytes = read_bytes(config_file());
+
+    // 9 MB of block characters, each written as a six-byte escape: 18 MB.
+    std::string blocks;
+    for (int i = 0; i < 3'000'000; ++i) blocks += "\u2588";
+    ASSERT_LT(blocks.size(), MAX_CONFIG_FILE_BYTES);
+    try {
+        save_config(Config{.ascii_art = blocks});
+        ADD_FAILURE() << "saved";
+    } catch (const ConfigError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("would be 17.2 MB, more than the 16.0 MB"));
+        EXPECT_THAT(error.what(), ::testing::EndsWith("The settings file was left as it was."));
+    }
+    EXPECT_EQ(read_bytes(config_file()), old_bytes);
+    EXPECT_THAT(folder_entries(), ::testing::ElementsAre("config.json"));
+    EXPECT_EQ(load_capturing().first, previous);
+}
+
+TEST_F(ConfigFileTest, OnlyTheProgramsOwnOldTemporariesAreCleanedUp) {
+    fs::create_directories(expected_folder());
+    const fs::path folder = expected_folder();
+    const auto an_hour_and_more_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto old_file = [&](const std::string& name) {
+        write_bytes(folder / name, "someone's");
+        fs::last_write_time(folder / name, an_hour_and_more_ago);
+    };
+    const std::string own = "config.json.tmp-0123456789abcdef";
+    const std::string own_log = "quorvane.log.tmp-fedcba9876543210";
+    old_file(own);
+    old_file(own_log);
+    write_bytes(folder / "config.json.tmp-00000000000000ff", "a save running now");
+    old_file("config.json.tmp-notes");
+    old_file("config.json.tmp-0123456789abcde");    // 15 digits
+    old_file("config.json.tmp-0123456789abcdef0");  // 17
+    old_file("config.json.tmp-0123456789ABCDEF");   // not the case the program writes
+    fs::create_directory(folder / "config.json.tmp-1111111111111111");
+    fs::last_write_time(folder / "config.json.tmp-1111111111111111", an_hour_and_more_ago);
+#ifndef _WIN32
+    old_file("notes.txt");
+    fs::create_symlink(folder / "notes.txt", folder / "config.json.tmp-2222222222222222");
+#endif
+
+    save_config(Config{});
+    for (int i = 0; i < 2 * static_cast<int>(LOG_FILE_MAX_LINES) + 1; ++i) append_to_log("trims the log");
+
+    std::vector<std::string> left = folder_entries();
+    std::vector<std::string> expected{"config.json", "config.json.tmp-00000000000000ff", "config.json.tmp-notes",
+                                      "config.json.tmp-0123456789abcde", "config.json.tmp-0123456789abcdef0",
+                                      "config.json.tmp-0123456789ABCDEF", "config.json.tmp-1111111111111111"};
+#ifndef _WIN32
+    expected.insert(expected.end(), {"config.json.tmp-2222222222222222", "notes.txt"});
+#endif
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
 // ---------------------------------------------------------------- keeping the user's files
 
 TEST_F(ConfigFileTest, SaveKeepsAFileThatDoesNotLoadBesideTheNewOne) {
@@ -711,26 +831,59 @@ TEST_F(ConfigFileTest, SavingThroughASymbolicLinkWritesItsTargetWithItsPermissio
 }
 #endif
 
+// Whether the text starts with a time stamp such as "2025-03-09T14:05:09+01:00 ".
+bool starts_with_time_stamp(std::string_view line) {
+    constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd+dd:dd ";
+    if (line.size() < shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = line[i];
+        const bool fits = shape[i] == 'd' ? (c >= '0' && c <= '9') : shape[i] == '+' ? (c == '+' || c == '-') : c == shape[i];
+        if (!fits) return false;
+    }
+    return true;
+}
+
+// The log's lines without their time stamps.
+std::vector<std::string> log_messages(const std::string& log) {
+    std::vector<std::string> messages;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with('\r')) line.pop_back();
+        EXPECT_TRUE(starts_with_time_stamp(line)) << line.substr(0, 80);
+        messages.push_back(starts_with_time_stamp(line) ? line.substr(26) : line);
+    }
+    return messages;
+}
+
 TEST_F(ConfigFileTest, WarningsGoToABoundedLogFileBesideTheSettings) {
     fs::create_directories(expected_folder());
     write_bytes(config_file(), "[]");
     const auto [config, printed] = load_capturing();
     EXPECT_EQ(get_log_path(), expected_folder() / "quorvane.log");
-    EXPECT_EQ(read_bytes(get_log_path()), printed.substr(0, printed.size() - 1) + std::string(CONFIG_FILE_LINE_BREAK));
+    EXPECT_THAT(log_messages(read_bytes(get_log_path())), ::testing::ElementsAre(printed.substr(0, printed.size() - 1)));
 
-    for (std::size_t i = 0; i < LOG_FILE_MAX_LINES + 50; ++i) append_to_log("line " + std::to_string(i));
-    const std::string log = read_bytes(get_log_path());
-    EXPECT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')), LOG_FILE_MAX_LINES);
-    EXPECT_THAT(log, StartsWith("line 50" + std::string(CONFIG_FILE_LINE_BREAK)));
-    EXPECT_THAT(log, ::testing::EndsWith("line " + std::to_string(LOG_FILE_MAX_LINES + 49) +
-                                         std::string(CONFIG_FILE_LINE_BREAK)));
+    // Trimmed rarely, and then to the newest lines, none lost in between.
+    for (std::size_t i = 0; i < 3 * LOG_FILE_MAX_LINES; ++i) {
+        append_to_log("line " + std::to_string(i));
+        // Checked now and then, and at every step around the first trim.
+        const bool near_trim = i + 3 >= 2 * LOG_FILE_MAX_LINES && i <= 2 * LOG_FILE_MAX_LINES + 3;
+        if (i % 37 != 0 && !near_trim) continue;
+        const std::vector<std::string> kept = log_messages(read_bytes(get_log_path()));
+        ASSERT_GE(kept.size(), std::min(i + 2, LOG_FILE_MAX_LINES));
+        ASSERT_LE(kept.size(), 2 * LOG_FILE_MAX_LINES);
+        for (std::size_t k = 1; k < kept.size(); ++k) {
+            ASSERT_EQ(kept[kept.size() - k], "line " + std::to_string(i + 1 - k));
+        }
+    }
 
     // A message of several lines is several log lines; an endless one is cut.
     append_to_log("first\nsecond");
     append_to_log(std::string(100000, 'x'));
-    const std::string after = read_bytes(get_log_path());
-    EXPECT_THAT(after, HasSubstr("first" + std::string(CONFIG_FILE_LINE_BREAK) + "second"));
-    EXPECT_LT(after.size(), 10000 + LOG_FILE_MAX_LINES * 20);
+    const std::vector<std::string> after = log_messages(read_bytes(get_log_path()));
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[after.size() - 3], "first");
+    EXPECT_EQ(after[after.size() - 2], "second");
+    EXPECT_EQ(after.back(), std::string(2000, 'x'));
 
     // A log that cannot be written is no failure of the caller.
     fs::remove(get_log_path());
@@ -738,6 +891,95 @@ TEST_F(ConfigFileTest, WarningsGoToABoundedLogFileBesideTheSettings) {
     append_to_log("nowhere to go");
     EXPECT_TRUE(fs::is_directory(get_log_path()));
 }
+
+TEST(LogTimeStamp, IsTheLocalTimeInIso8601WithTheOffset) {
+    const std::optional<std::string> saved = get_env("TZ");
+    const struct {
+        const char* zone;
+        std::time_t time;
+        const char* stamp;
+    } cases[] = {
+        {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
+        {"EST5", 0, "1969-12-31T19:00:00-05:00"},
+        {"IST-5:30", 86399, "1970-01-02T05:29:59+05:30"},
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3", 1735689600, "2025-01-01T13:00:00+13:00"},  // summer time
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3", 1751328000, "2025-07-01T12:00:00+12:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        set_env("TZ", c.zone);
+        tzset();
+        EXPECT_EQ(log_time_stamp(c.time), c.stamp);
+    }
+    set_env("TZ", saved);
+    tzset();
+}
+
+#ifndef _WIN32
+// Whatever stands at quorvane.log that is not the program's own file stays
+// exactly as it is, and the line is not written anywhere through it.
+TEST_F(ConfigFileTest, TheLogNeverWritesThroughALinkOrIntoAFileNotItsOwn) {
+    fs::create_directories(expected_folder());
+    const fs::path records = home_ / "records.txt";
+    std::string thousand_lines;
+    for (int i = 0; i < 1000; ++i) thousand_lines += "record " + std::to_string(i) + "\n";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"link to someone's file", [&] { fs::create_symlink(records, get_log_path()); }},
+        {"link to nothing", [&] { fs::create_symlink(home_ / "missing.txt", get_log_path()); }},
+        {"second name of someone's file", [&] { fs::create_hard_link(records, get_log_path()); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(get_log_path().c_str(), 0600), 0); }},
+        {"another user's file",
+         [&] {
+             fs::copy_file(records, get_log_path());
+             if (::geteuid() == 0) ASSERT_EQ(::chown(get_log_path().c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        if (std::string_view(c.name) == "another user's file" && ::geteuid() != 0) continue;  // needs root
+        SCOPED_TRACE(c.name);
+        write_bytes(records, thousand_lines);
+        c.make();
+        const auto type_before = fs::symlink_status(get_log_path()).type();
+        for (int i = 0; i < 2 * static_cast<int>(LOG_FILE_MAX_LINES) + 10; ++i) append_to_log("a line");
+        EXPECT_EQ(read_bytes(records), thousand_lines);
+        EXPECT_FALSE(fs::exists(home_ / "missing.txt"));
+        EXPECT_EQ(fs::symlink_status(get_log_path()).type(), type_before);
+        fs::remove(get_log_path());
+    }
+}
+
+TEST_F(ConfigFileTest, TwoProcessesLoggingAtOnceLoseNoLine) {
+    fs::create_directories(expected_folder());
+    constexpr int kLines = 200;
+    std::vector<pid_t> children;
+    for (const char* who : {"first", "second"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0; i < kLines; ++i) append_to_log(std::string(who) + " " + std::to_string(i));
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::vector<std::string> lines = log_messages(read_bytes(get_log_path()));
+    EXPECT_EQ(lines.size(), 2u * kLines);
+    for (const char* who : {"first", "second"}) {
+        std::vector<std::string> own;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(own),
+                     [&](const std::string& line) { return line.starts_with(std::string(who) + " "); });
+        ASSERT_EQ(own.size(), static_cast<std::size_t>(kLines)) << who;
+        for (int i = 0; i < kLines; ++i) EXPECT_EQ(own[static_cast<std::size_t>(i)], std::string(who) + " " + std::to_string(i));
+    }
+}
+#endif
 
 #ifdef _WIN32
 TEST_F(ConfigFileTest, WithoutAppDataTheFolderStandsInTheHomeFolder) {

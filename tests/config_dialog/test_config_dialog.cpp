@@ -260,6 +260,7 @@ TEST_F(ConfigDialogTest, AFileThatDoesNotLoadIsReportedAndKeptWhenSaving) {
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_EQ(messages[0].kind, MessageKind::error);
     EXPECT_THAT(messages[0].text, HasSubstr("could not be read"));
+    EXPECT_THAT(messages[0].text, HasSubstr(config_path.string())) << "names the file";
     EXPECT_THAT(messages[0].text, HasSubstr("byte-order mark")) << "the warning's own text";
     EXPECT_THAT(messages[0].text, HasSubstr("not the values in that file"));
     EXPECT_EQ(shown_values(*dialog).art_text, DEFAULT_ASCII_ART);
@@ -272,6 +273,27 @@ TEST_F(ConfigDialogTest, AFileThatDoesNotLoadIsReportedAndKeptWhenSaving) {
     EXPECT_THAT(messages[1].text, HasSubstr("config.json.unreadable"));
     EXPECT_EQ(file_text(config_path.string() + ".unreadable"), users_file);
     EXPECT_EQ(parse_config(file_text(config_path)), Config{});
+}
+
+TEST_F(ConfigDialogTest, ArtWithANulIsShownAndTheFileKeptWhenSaving) {
+    const std::string art("MY\0ART", 6);
+    save_config(Config{.ascii_art = art});
+    const std::string users_file = file_text(config_path);
+
+    const auto dialog = open_dialog();
+    EXPECT_EQ(shown_values(*dialog).art_text, "MY\u2400ART");
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].kind, MessageKind::error);
+    EXPECT_THAT(messages[0].text, HasSubstr("NUL"));
+    EXPECT_THAT(messages[0].text, HasSubstr("config.json.unreadable"));
+
+    dialog->art_text->ChangeValue("NEW ART");
+    run_with(*dialog, [&] { click(*dialog, "Save"); });
+    ASSERT_EQ(messages.size(), 2U);
+    EXPECT_EQ(messages[1].kind, MessageKind::information);
+    EXPECT_THAT(messages[1].text, HasSubstr("kept as " + config_path.string() + ".unreadable"));
+    EXPECT_EQ(file_text(config_path.string() + ".unreadable"), users_file);
+    EXPECT_EQ(parse_config(file_text(config_path)).ascii_art, "NEW ART");
 }
 
 TEST_F(ConfigDialogTest, SelectAllAndSelectNoneSetEveryCheckBox) {

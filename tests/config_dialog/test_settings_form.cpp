@@ -208,5 +208,23 @@ TEST(FormValuesTest, UnknownNamesAreDroppedAndTheListComesBackInCatalogueOrder) 
     EXPECT_THAT(record_of(build_config(form)).enabled_effects, ElementsAre("Beams", "Wipe"));
 }
 
+TEST(ArtBoxTextTest, ShowsEveryNulAsAVisibleSymbolAndSaysSo) {
+    using namespace std::string_literals;
+    const struct {
+        std::string art;
+        ArtBoxText shown;
+    } cases[] = {
+        {"", {"", true}},
+        {"AB\n\u2588\u2557", {"AB\n\u2588\u2557", true}},
+        {"A\0B"s, {"A\u2400B", false}},
+        {"\0"s, {"\u2400", false}},
+        {"\0\0x\n\0"s, {"\u2400\u2400x\n\u2400", false}},
+        {"already \u2400 there", {"already \u2400 there", true}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(art_box_text(c.art), c.shown) << c.shown.text;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -38,7 +38,7 @@ TEST(ExitRules, JudgeEventBatches) {
         {"button down", {{{SDL_MOUSEBUTTONDOWN}}}, false},
         {"button up", {{{SDL_MOUSEBUTTONUP}}}, true},
         {"window event", {{{SDL_WINDOWEVENT}}}, true},
-        {"wheel", {{{SDL_MOUSEWHEEL}}}, true},
+        {"wheel", {{{SDL_MOUSEWHEEL}}}, false},
         {"first motion only sets the reference, however far",
          {{{SDL_MOUSEMOTION, {5000, -300}}}}, true},
         {"10 pixels on one axis", {{{SDL_MOUSEMOTION, origin}, {SDL_MOUSEMOTION, {110, 100}}}}, true},

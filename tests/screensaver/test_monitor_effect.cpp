@@ -148,5 +148,34 @@ TEST_F(MonitorSlots, SwitchKeepsTheOldPictureWhereTheNewEffectDrawsNothing) {
     EXPECT_TRUE(a_cell_lit(after)) << "the new effect's first frame is drawn";
 }
 
+TEST(CanvasCellLimit, TheSmallestCellThatKeepsEveryCanvasWithinTheLimit) {
+    const std::vector<MonitorInfo> full_hd{{0, 0, 1920, 1080}};
+    const std::vector<MonitorInfo> uhd{{0, 0, 3840, 2160}};
+    const std::vector<MonitorInfo> both{{0, 0, 1920, 1080}, {1920, 0, 3840, 2160}};
+    const struct {
+        const char* name;
+        int font_size;
+        std::vector<MonitorInfo> monitors;
+        bool as_asked;
+    } cases[] = {
+        {"default size on 4K", 18, uhd, true},
+        {"default size on 1080p", 18, full_hd, true},
+        {"1 pt on 1080p", 1, full_hd, false},
+        {"1 pt on 4K", 1, uhd, false},
+        {"1 pt with a 4K monitor beside a 1080p one", 1, both, false},
+        {"below the range", -5, uhd, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto renderer = renderer_within_cell_limit(c.font_size, {0, 0, 0}, c.monitors);
+        EXPECT_LE(largest_canvas_cells(*renderer, c.monitors), MAX_CANVAS_CELLS);
+        EXPECT_EQ(renderer->font_size == c.font_size, c.as_asked) << renderer->font_size;
+        if (renderer->font_size > MIN_FONT_POINT_SIZE && renderer->font_size != c.font_size) {
+            const ANSIRenderer one_smaller(renderer->font_size - 1);
+            EXPECT_GT(largest_canvas_cells(one_smaller, c.monitors), MAX_CANVAS_CELLS) << "the smallest that fits";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <optional>
 #include <vector>
 #include <string>
@@ -72,6 +74,30 @@ TEST_F(ScreensaverRun, WindowedRunHasOneSlotOverTheWindowAndEndsOnAKey) {
     EXPECT_EQ(err.text(), "Detected 1 monitor(s)\n  Monitor 1: 1280x720 at (0, 0)\n");
     EXPECT_EQ(SDL_WasInit(0), 0u) << "the display library is shut down";
     EXPECT_FALSE(saver.running);
+}
+
+TEST_F(ScreensaverRun, InputEndsTheRunWhileItWaitsForTheNextPass) {
+    // At one pass per second the next pass is a second away; a key pressed
+    // meanwhile must not wait for it.
+    using steady = std::chrono::steady_clock;
+    config.target_fps = 1;
+    int passes = 0;
+    steady::time_point pressed;
+    std::thread presser;
+    ScreensaverServices services{&platform, build_blink, [&](Screensaver&) {
+        if (++passes > 1) return;
+        presser = std::thread([&pressed] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            pressed = steady::now();
+            push_event(SDL_KEYDOWN);
+        });
+    }};
+    StreamCapture err(std::cerr);
+    Screensaver(config, services).run(false);
+    const steady::time_point ended = steady::now();
+    presser.join();
+    EXPECT_EQ(passes, 1);
+    EXPECT_LT(ended - pressed, std::chrono::milliseconds(500)) << "ended at the next pass, not at the key";
 }
 
 TEST_F(ScreensaverRun, FullScreenSlotsFollowTheMonitorLayout) {

@@ -5,7 +5,11 @@
 // process's resident memory. Resident memory that keeps growing from one
 // round to the next is a leak.
 //
-//   soak [--rounds N] [--size WxH] [--font-size N] [--effects A,B,...]
+//   soak [--rounds N] [--size WxH] [--font-size N] [--effects A,B,...] [--art FILE] [--max-cells N]
+//
+// The cell size is the screensaver's own: no canvas of more than
+// MAX_CANVAS_CELLS cells, whatever the font size (--max-cells sets another
+// limit, to see what the limit saves).
 #include <SDL.h>
 
 #include <chrono>
@@ -22,6 +26,7 @@
 #include "effects/catalogue.hpp"
 #include "effects/effect_manager.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "screensaver/monitor_effect.hpp"
 
 namespace {
 
@@ -33,10 +38,12 @@ struct Options {
     int height = 2160;
     int font_size = 18;
     std::vector<std::string> effects = get_available_effect_names();
+    std::string art = DEFAULT_ASCII_ART;
+    long long max_cells = MAX_CANVAS_CELLS;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::cerr << problem << "\nusage: soak [--rounds N] [--size WxH] [--font-size N] [--effects A,B,...]\n";
+    std::cerr << problem << "\nusage: soak [--rounds N] [--size WxH] [--font-size N] [--effects A,B,...] [--art FILE] [--max-cells N]\n";
     std::exit(2);
 }
 
@@ -66,6 +73,14 @@ Options parse_options(int argc, char** argv) {
             options.height = positive(value.substr(x + 1));
         } else if (flag == "--font-size") {
             options.font_size = positive(value);
+        } else if (flag == "--max-cells") {
+            options.max_cells = positive(value);
+        } else if (flag == "--art") {
+            std::ifstream file(value, std::ios::binary);
+            if (!file.is_open()) usage("cannot read " + value);
+            std::ostringstream text;
+            text << file.rdbuf();
+            options.art = text.str();
         } else if (flag == "--effects") {
             options.effects.clear();
             std::stringstream names(value);
@@ -99,7 +114,9 @@ struct RoundTotals {
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
-    ANSIRenderer renderer(options.font_size, {0, 0, 0});
+    const auto bounded = renderer_within_cell_limit(options.font_size, {0, 0, 0},
+                                                    {MonitorInfo{0, 0, options.width, options.height}}, options.max_cells);
+    ANSIRenderer& renderer = *bounded;
     const SurfacePtr surface(
         SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_XRGB8888));
     if (!surface) {
@@ -109,7 +126,7 @@ int main(int argc, char** argv) {
     const int columns = options.width / renderer.char_width;
     const int rows = options.height / renderer.char_height;
     std::printf("soak: %dx%d pixels, %dx%d cells, font size %d, %zu effects, %d rounds\n", options.width,
-                options.height, columns, rows, options.font_size, options.effects.size(), options.rounds);
+                options.height, columns, rows, renderer.font_size, options.effects.size(), options.rounds);
     std::printf("%-5s %-16s %7s %8s %8s %10s %9s\n", "round", "effect", "frames", "seconds", "fps", "glyphs KB",
                 "RSS MB");
 
@@ -121,7 +138,7 @@ int main(int argc, char** argv) {
             const auto started = std::chrono::steady_clock::now();
             // A manager of its own per effect, started at that effect, as a
             // monitor slot starts; it prepares its next effect meanwhile.
-            EffectManager manager(DEFAULT_ASCII_ART, options.effects, columns, rows,
+            EffectManager manager(options.art, options.effects, columns, rows,
                                   static_cast<long long>(index));
             SDL_FillRect(surface.get(), nullptr, 0);
             CellMap previous;
