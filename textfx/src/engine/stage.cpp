@@ -117,29 +117,51 @@ void Stage::apply(Character& character, Action action) {
 }
 
 void Stage::draw(Canvas& canvas) const {
-    bool layered = false;
-    int first_layer = 0;
-    bool any = false;
+    // What cannot be seen is left out before anything is ordered: hidden
+    // characters and those off the canvas.
+    const auto seen = [&canvas](const Character& character) {
+        return character.visible && character.cell.column >= 0 && character.cell.row >= 0 &&
+               character.cell.column < canvas.columns() && character.cell.row < canvas.rows();
+    };
+    // Layers are few, so the characters are counted per layer and then
+    // placed layer after layer in creation order: the drawing order without
+    // a comparison sort of every character each frame.
+    // Neighbours mostly share a layer: the last one's entry is tried first.
+    _layer_counts.clear();
+    std::size_t seen_count = 0;
+    std::size_t last = 0;
     for (const Character& character : _characters) {
-        if (!character.visible) continue;
-        if (!any) first_layer = character.layer;
-        layered = layered || character.layer != first_layer;
-        any = true;
+        if (!seen(character)) continue;
+        ++seen_count;
+        if (last >= _layer_counts.size() || _layer_counts[last].layer != character.layer) {
+            const auto found = std::ranges::find(_layer_counts, character.layer, &LayerCount::layer);
+            last = static_cast<std::size_t>(found - _layer_counts.begin());
+            if (found == _layer_counts.end()) _layer_counts.push_back({character.layer, 0});
+        }
+        ++_layer_counts[last].count;
     }
-    if (!layered) {
+    if (_layer_counts.size() <= 1) {
         // The usual case: one layer, so creation order is drawing order.
         for (const Character& character : _characters) {
-            if (character.visible) canvas.put(character.cell, character.look.symbol, character.look.colour);
+            if (seen(character)) canvas.put(character.cell, character.look.symbol, character.look.colour);
         }
         return;
     }
-    std::vector<const Character*> order;
+    std::ranges::sort(_layer_counts, {}, &LayerCount::layer);
+    std::size_t start = 0;
+    for (LayerCount& layer : _layer_counts) start += std::exchange(layer.count, start);
+    _order.resize(seen_count);
+    last = 0;
     for (const Character& character : _characters) {
-        if (character.visible) order.push_back(&character);
+        if (!seen(character)) continue;
+        if (_layer_counts[last].layer != character.layer) {
+            last = static_cast<std::size_t>(
+                std::ranges::lower_bound(_layer_counts, character.layer, {}, &LayerCount::layer) -
+                _layer_counts.begin());
+        }
+        _order[_layer_counts[last].count++] = &character;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Character* a, const Character* b) { return a->layer < b->layer; });
-    for (const Character* character : order) canvas.put(character->cell, character->look.symbol, character->look.colour);
+    for (const Character* character : _order) canvas.put(character->cell, character->look.symbol, character->look.colour);
 }
 
 void Stage::settle() {
