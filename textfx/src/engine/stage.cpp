@@ -117,51 +117,32 @@ void Stage::apply(Character& character, Action action) {
 }
 
 void Stage::draw(Canvas& canvas) const {
-    // What cannot be seen is left out before anything is ordered: hidden
-    // characters and those off the canvas.
-    const auto seen = [&canvas](const Character& character) {
-        return character.visible && character.cell.column >= 0 && character.cell.row >= 0 &&
-               character.cell.column < canvas.columns() && character.cell.row < canvas.rows();
-    };
-    // Layers are few, so the characters are counted per layer and then
-    // placed layer after layer in creation order: the drawing order without
-    // a comparison sort of every character each frame.
-    // Neighbours mostly share a layer: the last one's entry is tried first.
-    _layer_counts.clear();
-    std::size_t seen_count = 0;
+    // One pass over the characters copies what each visible one puts on the
+    // canvas into its layer's list, in creation order; the lists are then
+    // drawn in ascending layer order. Layers are few, so this keeps the
+    // drawing order without sorting every character each frame, and
+    // characters that cannot be seen (hidden, off the canvas) cost a test.
+    for (LayerMarks& layer : _layers) layer.marks.clear();
     std::size_t last = 0;
     for (const Character& character : _characters) {
-        if (!seen(character)) continue;
-        ++seen_count;
-        if (last >= _layer_counts.size() || _layer_counts[last].layer != character.layer) {
-            const auto found = std::ranges::find(_layer_counts, character.layer, &LayerCount::layer);
-            last = static_cast<std::size_t>(found - _layer_counts.begin());
-            if (found == _layer_counts.end()) _layer_counts.push_back({character.layer, 0});
+        if (!character.visible || character.cell.column < 0 || character.cell.row < 0 ||
+            character.cell.column >= canvas.columns() || character.cell.row >= canvas.rows()) {
+            continue;
         }
-        ++_layer_counts[last].count;
-    }
-    if (_layer_counts.size() <= 1) {
-        // The usual case: one layer, so creation order is drawing order.
-        for (const Character& character : _characters) {
-            if (seen(character)) canvas.put(character.cell, character.look.symbol, character.look.colour);
+        // Neighbours mostly share a layer: the last one's list is tried first.
+        if (last >= _layers.size() || _layers[last].layer != character.layer) {
+            const auto found = std::ranges::find(_layers, character.layer, &LayerMarks::layer);
+            last = static_cast<std::size_t>(found - _layers.begin());
+            if (found == _layers.end()) _layers.push_back({character.layer, {}});
         }
-        return;
+        _layers[last].marks.push_back({character.cell, character.look});
     }
-    std::ranges::sort(_layer_counts, {}, &LayerCount::layer);
-    std::size_t start = 0;
-    for (LayerCount& layer : _layer_counts) start += std::exchange(layer.count, start);
-    _order.resize(seen_count);
-    last = 0;
-    for (const Character& character : _characters) {
-        if (!seen(character)) continue;
-        if (_layer_counts[last].layer != character.layer) {
-            last = static_cast<std::size_t>(
-                std::ranges::lower_bound(_layer_counts, character.layer, {}, &LayerCount::layer) -
-                _layer_counts.begin());
-        }
-        _order[_layer_counts[last].count++] = &character;
+    // Lists of layers no longer in use are dropped, so they stay few.
+    std::erase_if(_layers, [](const LayerMarks& layer) { return layer.marks.empty(); });
+    std::ranges::sort(_layers, {}, &LayerMarks::layer);
+    for (const LayerMarks& layer : _layers) {
+        for (const Mark& mark : layer.marks) canvas.put(mark.cell, mark.look.symbol, mark.look.colour);
     }
-    for (const Character* character : _order) canvas.put(character->cell, character->look.symbol, character->look.colour);
 }
 
 void Stage::settle() {

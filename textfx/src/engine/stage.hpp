@@ -67,10 +67,15 @@ private:
     void show_frame(Character& character, const Scene& scene, std::size_t index);
     void enqueue(Character& character);
 
-    // How many characters a layer has, then where its first one is drawn.
-    struct LayerCount {
+    // What one character puts on the canvas.
+    struct Mark {
+        Cell cell;
+        Appearance look;
+    };
+    // A layer's marks, in creation order.
+    struct LayerMarks {
         int layer;
-        std::size_t count;
+        std::vector<Mark> marks;
     };
 
     Random& _random;
@@ -78,8 +83,7 @@ private:
     std::size_t _art_count = 0;
     std::vector<Character*> _active;
     // Reused by draw() from frame to frame, so drawing allocates nothing.
-    mutable std::vector<LayerCount> _layer_counts;
-    mutable std::vector<const Character*> _order;
+    mutable std::vector<LayerMarks> _layers;
 };
 
 // A capped supply of added characters that are used briefly and handed back
