@@ -3,6 +3,8 @@
 // banner, plus the memory a built effect holds. Targets: build <= 5 ms for
 // effects that animate the art (20 ms for whole-canvas ones), a frame
 // <= 0.25 ms for art-only effects (2 ms whole-canvas, 4K), under 8 MB built.
+// "4K-full" plays an art that fills the whole 4K canvas (portraits made from
+// photos do): every effect's frame <= 2 ms there too.
 
 #include <benchmark/benchmark.h>
 
@@ -20,12 +22,31 @@ namespace {
 
 const std::string& BANNER = quorvane::DEFAULT_ASCII_ART;
 
+// A block of shades and letters that covers every cell of the canvas.
+std::string filling_art(int columns, int rows) {
+    static constexpr std::string_view SYMBOLS[] = {"█", "▓", "▒", "░", "#", "A", "q", "M", "x", "7"};
+    std::string art;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            art += SYMBOLS[static_cast<std::size_t>((column * 7 + row * 13 + column * row) % 10)];
+        }
+        art += '\n';
+    }
+    return art;
+}
+
 struct Canvas {
     const char* name;
     int columns;
     int rows;
+    bool filled = false;  // the art fills the canvas, else the banner
+
+    [[nodiscard]] const std::string& art() const {
+        static const std::string FULL_4K = filling_art(349, 102);
+        return filled ? FULL_4K : BANNER;
+    }
 };
-constexpr Canvas CANVASES[] = {{"1080p", 174, 51}, {"4K", 349, 102}};
+constexpr Canvas CANVASES[] = {{"1080p", 174, 51}, {"4K", 349, 102}, {"4K-full", 349, 102, true}};
 
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 
@@ -34,7 +55,7 @@ void build(benchmark::State& state, std::string name, Canvas canvas) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::size_t before = heap_in_use();
-        auto effect = textfx::make_effect(name, BANNER, canvas.columns, canvas.rows, seed++);
+        auto effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, seed++);
         bytes = heap_in_use() - before;
         benchmark::DoNotOptimize(effect);
         state.PauseTiming();
@@ -47,14 +68,14 @@ void build(benchmark::State& state, std::string name, Canvas canvas) {
 // Whole runs, frame after frame; each iteration is one frame.
 void frames(benchmark::State& state, std::string name, Canvas canvas) {
     std::uint64_t seed = 1;
-    auto effect = textfx::make_effect(name, BANNER, canvas.columns, canvas.rows, seed);
+    auto effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, seed);
     std::size_t bytes = 0, peak = 0, count = 0;
     const std::size_t base = heap_in_use();
     for (auto _ : state) {
         auto frame = effect->next_frame();
         if (!frame) {
             state.PauseTiming();
-            effect = textfx::make_effect(name, BANNER, canvas.columns, canvas.rows, ++seed);
+            effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, ++seed);
             state.ResumeTiming();
             frame = effect->next_frame();
         }
@@ -67,16 +88,36 @@ void frames(benchmark::State& state, std::string name, Canvas canvas) {
     state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
 }
 
+// Frames passed over without their text (a pass that came late); each
+// iteration is one frame.
+void skips(benchmark::State& state, std::string name, Canvas canvas) {
+    std::uint64_t seed = 1;
+    auto effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, seed);
+    for (auto _ : state) {
+        if (effect->skip(1) == 0) {
+            state.PauseTiming();
+            effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, ++seed);
+            state.ResumeTiming();
+            effect->skip(1);
+        }
+    }
+}
+
 const bool registered = [] {
     for (std::string_view name : textfx::effect_names()) {
         for (const Canvas& canvas : CANVASES) {
             const std::string suffix = std::string(name) + "/" + canvas.name;
             benchmark::RegisterBenchmark(("build/" + suffix).c_str(), build, std::string(name), canvas)
                 ->Unit(benchmark::kMillisecond);
-            // Long enough to cover several whole runs of the longest effect.
+            // Long enough to cover several whole runs of the longest effect
+            // (on the filled canvas, most of one run: its frames cost more).
+            const int iterations = canvas.filled ? 2400 : 12000;
             benchmark::RegisterBenchmark(("frame/" + suffix).c_str(), frames, std::string(name), canvas)
                 ->Unit(benchmark::kMicrosecond)
-                ->Iterations(12000);
+                ->Iterations(iterations);
+            benchmark::RegisterBenchmark(("skip/" + suffix).c_str(), skips, std::string(name), canvas)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(iterations);
         }
     }
     return true;

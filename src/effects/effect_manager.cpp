@@ -48,9 +48,10 @@ std::unique_ptr<FrameSource> EffectManager::SharedState::_create_effect_iterator
     return builder(enabled_effects.at(index), text, canvas_width, canvas_height, random.seed());
 }
 
-std::optional<std::string> EffectManager::get_next_frame() {
+std::optional<std::string> EffectManager::get_next_frame(int frames) {
     if (!_current_iterator) return std::nullopt;
     try {
+        if (frames > 1) _current_iterator->skip(frames - 1);
         auto frame = _current_iterator->next_frame();
         if (!frame) _current_iterator.reset();  // ended: every further request reports the end
         return frame;

@@ -35,8 +35,10 @@ public:
     EffectManager& operator=(EffectManager&&) = default;
     ~EffectManager() = default;
 
-    // The current effect's next frame, or no value once it has ended or failed.
-    std::optional<std::string> get_next_frame();
+    // The current effect's next frame, or no value once it has ended or
+    // failed. With `frames` above 1, the frame that many frames on: the ones
+    // between are passed over without being composed.
+    std::optional<std::string> get_next_frame(int frames = 1);
 
     // Makes the prepared effect current (waiting for it at most 0.1 s) and
     // starts the next preparation either way.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 struct SDL_Window;
 
@@ -39,6 +40,10 @@ public:
 
     // Raises the window above all others. Throws PlatformError on failure.
     virtual void make_topmost(SDL_Window* window) const = 0;
+
+    // The refresh rate of each monitor's display mode in Hz, 0 where the
+    // system does not tell. Throws PlatformError where it cannot be asked.
+    [[nodiscard]] virtual std::vector<int> refresh_rates() const = 0;
 };
 
 // The platform of the machine the program runs on.

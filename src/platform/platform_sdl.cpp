@@ -101,6 +101,18 @@ public:
         if (window == nullptr) throw PlatformError("no window");
         SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
     }
+
+    std::vector<int> refresh_rates() const override {
+        ScopedSdlVideo video;
+        std::vector<int> rates;
+        const int count = display_count();
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode mode{};
+            // SDL gives 0 where the driver does not know the rate (Xvfb).
+            rates.push_back(SDL_GetCurrentDisplayMode(i, &mode) == 0 ? std::max(0, mode.refresh_rate) : 0);
+        }
+        return rates;
+    }
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <vector>
+
 #include "platform/platform.hpp"
 
 namespace quorvane {
@@ -13,6 +15,21 @@ namespace {
 BOOL CALLBACK collect_monitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
     auto& report = *reinterpret_cast<const std::function<void(const DesktopRect&)>*>(data);
     report({rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top});
+    return TRUE;
+}
+
+BOOL CALLBACK collect_refresh_rate(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto& rates = *reinterpret_cast<std::vector<int>*>(data);
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    int rate = 0;
+    if (GetMonitorInfoW(monitor, &info) != 0 && EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) != 0) {
+        // 0 and 1 stand for the hardware's default rate, which is not told.
+        if (mode.dmDisplayFrequency > 1) rate = static_cast<int>(mode.dmDisplayFrequency);
+    }
+    rates.push_back(rate);
     return TRUE;
 }
 
@@ -35,6 +52,12 @@ public:
             throw PlatformError("no native window handle");
         }
         SetWindowPos(info.info.win.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+
+    std::vector<int> refresh_rates() const override {
+        std::vector<int> rates;
+        EnumDisplayMonitors(nullptr, nullptr, collect_refresh_rate, reinterpret_cast<LPARAM>(&rates));
+        return rates;
     }
 };
 

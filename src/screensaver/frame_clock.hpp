@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "config/limits.hpp"
 
@@ -18,6 +19,10 @@ public:
     // this rate, so the loop keeps running without burning a core.
     static constexpr int fallback_fps = 120;
 
+    // The rate a target frame rate stands for: held to at most
+    // MAX_TARGET_FPS, and fallback_fps for 0 or below.
+    [[nodiscard]] static int effective_fps(int target_fps);
+
     // How long one pass may take at the given rate, held to at most
     // MAX_TARGET_FPS passes per second.
     [[nodiscard]] static clock::duration period(int target_fps);
@@ -32,5 +37,11 @@ public:
 private:
     clock::time_point _deadline = clock::now();
 };
+
+// The passes per second of a run: the target, but no more than the fastest
+// of the monitors shows (`refresh_rates` in Hz, 0 where unknown); passes
+// that no screen would show cost CPU for nothing. Without any known refresh
+// rate, the target.
+[[nodiscard]] int pass_rate(int target_fps, const std::vector<int>& refresh_rates);
 
 }  // namespace quorvane

@@ -20,8 +20,9 @@ MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_
       effect_manager(run_config.ascii_art, run_config.enabled_effects, canvas_width, canvas_height,
                      start_index, std::move(builder)) {}
 
-void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed) {
-    auto frame = effect_manager.get_next_frame();
+void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed, int frames) {
+    if (frames <= 0) return;
+    auto frame = effect_manager.get_next_frame(frames);
     if (!frame) {
         effect_manager.switch_to_next_effect();
         // The old picture stays; the new effect draws over it as if the canvas were empty.
@@ -31,6 +32,11 @@ void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed
     if (!frame || frame->empty()) return;
     _prev_cells = renderer.render_frame_delta(*frame, surface, std::move(_prev_cells), offset_x, offset_y,
                                               canvas_width, canvas_height, changed);
+}
+
+void MonitorEffect::update_and_render_at(EffectClock::clock::time_point now, SDL_Surface* surface,
+                                         ChangedArea* changed) {
+    update_and_render(surface, changed, _effect_clock.frames_due(now));
 }
 
 SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform) {

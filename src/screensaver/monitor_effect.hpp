@@ -11,6 +11,7 @@
 #include "effects/effect_manager.hpp"
 #include "renderer/ansi_renderer.hpp"
 #include "screensaver/desktop.hpp"
+#include "screensaver/effect_clock.hpp"
 
 namespace quorvane {
 
@@ -22,10 +23,17 @@ public:
                   std::pair<int, int> virtual_origin, long long start_index = 0,
                   EffectBuilder builder = catalogue_builder());
 
-    // Draws the next frame's changes; at the end of an effect switches to the
-    // prepared one and draws its first frame over the old picture. With
+    // Draws the changes of the frame `frames` frames on (the ones between
+    // are passed over; 0 draws nothing); at the end of an effect switches to
+    // the prepared one and draws its first frame over the old picture. With
     // `changed`, adds to it the pixels drawn or cleared.
-    void update_and_render(SDL_Surface* surface, ChangedArea* changed = nullptr);
+    void update_and_render(SDL_Surface* surface, ChangedArea* changed = nullptr, int frames = 1);
+
+    // The pass of a run at `now`: the effect moves on by the time since the
+    // slot's previous pass, so it plays at its own speed whatever the rate
+    // of passes.
+    void update_and_render_at(EffectClock::clock::time_point now, SDL_Surface* surface,
+                              ChangedArea* changed = nullptr);
 
     MonitorInfo monitor;
     Config config;
@@ -38,6 +46,7 @@ public:
 
 private:
     CellMap _prev_cells;
+    EffectClock _effect_clock;
 };
 
 // What the slot building needs from the run.

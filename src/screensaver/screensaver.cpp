@@ -136,6 +136,7 @@ bool Screensaver::_handle_events() {
 void Screensaver::run(bool fullscreen) {
     try {
         const auto window_size = _init_display(fullscreen);
+        _pace_to_the_screen();
         _build_slots(fullscreen, window_size);
         running = true;
         SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
@@ -148,7 +149,8 @@ void Screensaver::run(bool fullscreen) {
             }
             if (_layout_outdated(fullscreen)) _follow_display_change(fullscreen);
             changed.clear();
-            for (auto& slot : monitor_effects) slot.update_and_render(screen, &changed);
+            const auto now = EffectClock::clock::now();
+            for (auto& slot : monitor_effects) slot.update_and_render_at(now, screen, &changed);
             _present(changed);
             if (_services.after_pass) _services.after_pass(*this);
             running = _wait_for_next_pass();
@@ -169,7 +171,7 @@ bool Screensaver::_wait_for_next_pass() {
     // The wait for the next pass is a wait for events, so input ends the run
     // at once at any frame rate instead of at the next pass (a second away at
     // one pass per second).
-    const FrameClock::clock::time_point due = clock->schedule_next(config.target_fps);
+    const FrameClock::clock::time_point due = clock->schedule_next(_pass_rate);
     for (;;) {
         const auto left = due - FrameClock::clock::now();
         if (left <= FrameClock::clock::duration::zero()) return true;
@@ -214,9 +216,20 @@ void Screensaver::_follow_display_change(bool fullscreen) {
     screen = SDL_GetWindowSurface(_window.get());
     if (screen == nullptr) throw_sdl_error("Cannot draw into the resized window");
     monitor_effects.clear();
+    _pace_to_the_screen();
     _build_slots(fullscreen, fullscreen ? std::pair{_desktop.width, _desktop.height} : size);
     SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
     _present_whole = true;
+}
+
+void Screensaver::_pace_to_the_screen() {
+    std::vector<int> refresh_rates;
+    try {
+        refresh_rates = _services.platform->refresh_rates();
+    } catch (const PlatformError&) {
+        // Unknown rates: the target alone paces the loop.
+    }
+    _pass_rate = pass_rate(config.target_fps, refresh_rates);
 }
 
 void Screensaver::_present(ChangedArea& changed) {

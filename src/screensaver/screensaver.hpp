@@ -43,6 +43,10 @@ public:
     // same exception propagates.
     void run(bool fullscreen = true);
 
+    // The passes per second the loop aims at: "Target FPS", held to the
+    // fastest monitor's refresh rate where the system tells it.
+    [[nodiscard]] int passes_per_second() const { return _pass_rate; }
+
     // The run's window; null outside a run.
     [[nodiscard]] SDL_Window* window() const { return _window.get(); }
 
@@ -69,6 +73,7 @@ private:
     [[nodiscard]] bool _layout_outdated(bool fullscreen);
     void _follow_display_change(bool fullscreen);
     void _present(ChangedArea& changed);
+    void _pace_to_the_screen();
     void _shutdown_display();
 
     ScreensaverServices _services;
@@ -81,6 +86,8 @@ private:
     // When the desktop bounds are next compared with _desktop, in SDL ticks.
     Uint64 _next_desktop_check = 0;
     bool _present_whole = true;
+    // Passes per second: the target, held to the fastest monitor's refresh rate.
+    int _pass_rate = FrameClock::fallback_fps;
 };
 
 }  // namespace quorvane

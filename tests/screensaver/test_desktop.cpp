@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -78,6 +80,31 @@ TEST(FrameClockPeriod, RatesAndOddValues) {
     clock.tick(0);  // keeps going
     clock.tick(-1);
     clock.tick(2'000'000'000);
+}
+
+TEST(PassRate, TheTargetHeldToTheFastestScreen) {
+    const struct {
+        int target_fps;
+        std::vector<int> refresh_rates;
+        int passes;
+    } cases[] = {
+        {120, {60}, 60},         // a 60 Hz screen shows no more
+        {60, {60}, 60},
+        {30, {144}, 30},         // the target is the most
+        {120, {60, 144}, 120},   // the fastest monitor counts
+        {240, {60, 144}, 144},
+        {120, {}, 120},          // no monitor told: the target
+        {120, {0, 0}, 120},      // rates unknown
+        {120, {0, 75}, 75},
+        {0, {60}, 60},           // an odd target still meets the screen
+        {-3, {}, FrameClock::fallback_fps},
+        {100000, {}, MAX_TARGET_FPS},
+        {100000, {360}, MAX_TARGET_FPS},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pass_rate(c.target_fps, c.refresh_rates), c.passes)
+            << "target " << c.target_fps << ", " << c.refresh_rates.size() << " rates";
+    }
 }
 
 }  // namespace

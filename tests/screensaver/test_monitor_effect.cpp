@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -11,6 +13,8 @@
 #include <thread>
 #include <chrono>
 #include <vector>
+
+#include <textfx/textfx.hpp>
 
 #include "screensaver/monitor_effect.hpp"
 #include "support/fake_platform.hpp"
@@ -32,6 +36,38 @@ public:
 private:
     std::vector<std::string> _frames;
     std::size_t _next = 0;
+};
+
+// A real effect that tells the test what it handed out.
+struct Played {
+    std::string last;
+    long long frames = 0;  // handed out or passed over
+    bool ended = false;
+};
+
+class Recorded final : public FrameSource {
+public:
+    Recorded(std::unique_ptr<FrameSource> effect, std::shared_ptr<Played> played)
+        : _effect(std::move(effect)), _played(std::move(played)) {}
+    std::optional<std::string> next_frame() override {
+        auto frame = _effect->next_frame();
+        if (frame) {
+            _played->last = *frame;
+            ++_played->frames;
+        } else {
+            _played->ended = true;
+        }
+        return frame;
+    }
+    int skip(int frames) override {
+        const int passed = _effect->skip(frames);
+        _played->frames += passed;
+        return passed;
+    }
+
+private:
+    std::unique_ptr<FrameSource> _effect;
+    std::shared_ptr<Played> _played;
 };
 
 EffectBuilder frames_builder(std::vector<std::string> frames) {
@@ -173,6 +209,99 @@ TEST(CanvasCellLimit, TheSmallestCellThatKeepsEveryCanvasWithinTheLimit) {
         if (renderer->font_size > MIN_FONT_POINT_SIZE && renderer->font_size != c.font_size) {
             const ANSIRenderer one_smaller(renderer->font_size - 1);
             EXPECT_GT(largest_canvas_cells(one_smaller, c.monitors), MAX_CANVAS_CELLS) << "the smallest that fits";
+        }
+    }
+}
+
+TEST_F(MonitorSlots, EffectsKeepTheirTimeAtAnyPassRateAndAfterAStall) {
+    // The first effect is a real one of known length; when it ends, the slot
+    // switches. It must end after the same time (within one pass) however
+    // often the passes come, and a stall beyond a quarter of a second is
+    // lost time, not a leap ahead.
+    config.ascii_art = "Hello\nworld";
+    constexpr std::uint64_t SEED = 7;
+    const MonitorInfo monitor{0, 0, 640, 480};
+    const int columns = monitor.width / renderer->char_width, rows = monitor.height / renderer->char_height;
+    auto reference = textfx::make_effect("Wipe", config.ascii_art, columns, rows, SEED);
+    long long length = 0;
+    std::string last;
+    while (auto frame = reference->next_frame()) {
+        last = std::move(*frame);
+        ++length;
+    }
+    std::string shown;
+    for (const Cell& cell : ANSIRenderer::parse_ansi_frame_sparse(last, columns, rows)) shown += static_cast<char>(cell.ch);
+    ASSERT_EQ(shown, "Helloworld") << "the effect ends on the art";
+    const double natural_end = static_cast<double>(length) / textfx::TICKS_PER_SECOND;
+
+    struct Case {
+        int passes_per_second;
+        double stall_seconds;  // one pass that long, a second into the effect
+    };
+    const Case cases[] = {{30, 0.0}, {60, 0.0}, {120, 0.0}, {240, 0.0}, {120, 0.2}, {60, 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.passes_per_second << " passes/s, stall " << c.stall_seconds << " s");
+        auto played = std::make_shared<Played>();
+        auto builds = std::make_shared<std::atomic<int>>(0);
+        EffectBuilder builder = [&, played, builds](auto...) -> std::unique_ptr<FrameSource> {
+            if ((*builds)++ == 0) {
+                return std::make_unique<Recorded>(textfx::make_effect("Wipe", config.ascii_art, columns, rows, SEED), played);
+            }
+            return std::make_unique<ListedFrames>(std::vector<std::string>{"X"});
+        };
+        MonitorEffect slot(monitor, config, *renderer, {0, 0}, 0, builder);
+        // Pass k comes at k / rate seconds (to the nanosecond, rounded up so
+        // that a pass due on a tick's boundary sees that tick), plus the stall
+        // once the effect has played a second.
+        const auto start = EffectClock::clock::time_point{} + std::chrono::hours(1);
+        const double period = 1.0 / c.passes_per_second;
+        const auto stall = std::chrono::nanoseconds(std::llround(c.stall_seconds * 1e9));
+        std::chrono::nanoseconds time{};
+        for (long long pass = 0; !played->ended && time < std::chrono::seconds(60); ++pass) {
+            time = std::chrono::nanoseconds((pass * 1'000'000'000LL + c.passes_per_second - 1) / c.passes_per_second);
+            if (time > std::chrono::seconds(1)) time += stall;
+            slot.update_and_render_at(start + std::chrono::duration_cast<EffectClock::clock::duration>(time), surface.get());
+        }
+        ASSERT_TRUE(played->ended);
+        // Time beyond the most one pass plays is not made up.
+        const double cap = std::chrono::duration<double>(EffectClock::max_step).count();
+        const double lost = std::max(0.0, c.stall_seconds + period - cap);
+        const double ended_at = std::chrono::duration<double>(time).count();
+        EXPECT_GE(ended_at, natural_end + lost - 1e-6);
+        EXPECT_LT(ended_at, natural_end + lost + period + 1e-6);
+        EXPECT_EQ(played->frames, length) << "every frame played or passed over";
+        EXPECT_EQ(played->last, last) << "the last frame drawn is the effect's last, the art";
+    }
+}
+
+TEST(EffectClockFrames, WholeTicksOfTheTimeSinceThePreviousPass) {
+    using namespace std::chrono;
+    const auto start = EffectClock::clock::time_point{} + hours(1);
+    struct Step {
+        nanoseconds after;  // since the previous call
+        int frames;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the first pass shows the first frame", {{nanoseconds(0), 1}}},
+        {"a pass per tick", {{nanoseconds(0), 1}, {nanoseconds(8'333'334), 1}, {nanoseconds(8'333'333), 1}}},
+        {"a 240 Hz pass now and then has no new frame",
+         {{nanoseconds(0), 1}, {nanoseconds(4'166'667), 0}, {nanoseconds(4'166'667), 1}}},
+        {"50 passes a second: the remainder carries over",
+         {{nanoseconds(0), 1}, {milliseconds(20), 2}, {milliseconds(20), 2}, {milliseconds(20), 3}}},
+        {"a stall plays at most a quarter of a second",
+         {{nanoseconds(0), 1}, {seconds(5), 30}, {milliseconds(10), 1}}},
+        {"a clock that goes back plays nothing", {{nanoseconds(0), 1}, {-seconds(1), 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EffectClock clock;
+        auto now = start;
+        for (const Step& step : c.steps) {
+            now += duration_cast<EffectClock::clock::duration>(step.after);
+            EXPECT_EQ(clock.frames_due(now), step.frames);
         }
     }
 }

@@ -117,6 +117,33 @@ TEST_F(ScreensaverRun, FullScreenSlotsFollowTheMonitorLayout) {
     EXPECT_EQ(platform.topmost_calls, 1) << "asked, and its failure passed over";
 }
 
+TEST_F(ScreensaverRun, LoopPacesToTheFastestScreenAndFollowsItsChange) {
+    // The same in the Preview's window and full screen; a new display layout
+    // brings its own refresh rates.
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "window");
+        platform.metrics = DesktopRect{0, 0, 640, 480};
+        platform.monitors = {{0, 0, 640, 480}};
+        platform.refresh_rates_hz = {60, 75};
+        config.target_fps = 120;
+        std::vector<int> rates;
+        ScreensaverServices services{&platform, build_blink, [&](Screensaver& s) {
+            rates.push_back(s.passes_per_second());
+            if (rates.size() == 1) {
+                platform.refresh_rates_hz = {0};
+                SDL_Event event{};
+                event.type = SDL_DISPLAYEVENT;
+                SDL_PushEvent(&event);
+            } else {
+                push_event(SDL_QUIT);
+            }
+        }};
+        StreamCapture err(std::cerr);
+        Screensaver(config, services).run(fullscreen);
+        EXPECT_EQ(rates, (std::vector<int>{75, 120})) << "then no rate known: the target";
+    }
+}
+
 TEST_F(ScreensaverRun, FailureInTheLoopIsReportedOnceAndPassedOn) {
     ScreensaverServices services{&platform, build_blink, [](Screensaver&) { throw std::runtime_error("boom"); }};
     StreamCapture err(std::cerr);

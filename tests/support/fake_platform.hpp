@@ -13,6 +13,7 @@ class FakePlatform final : public Platform {
 public:
     std::optional<DesktopRect> metrics;        // no value: the metrics service is missing
     std::optional<std::vector<DesktopRect>> monitors;  // no value: enumeration fails
+    std::vector<int> refresh_rates_hz;  // the monitors' display modes; 0: unknown
     mutable int topmost_calls = 0;
 
     DesktopRect virtual_screen() const override {
@@ -27,6 +28,7 @@ public:
         ++topmost_calls;
         throw PlatformError("no z-order service");
     }
+    std::vector<int> refresh_rates() const override { return refresh_rates_hz; }
 };
 
 }  // namespace quorvane::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -248,6 +249,41 @@ TEST(Stage, HigherLayersWinSharedCellsThenLaterCharacters) {
     stage.draw(canvas);
     EXPECT_EQ(canvas.symbol_at({0, 0}), U'a');
     (void)extra;
+}
+
+TEST(Stage, DrawingOrderHoldsWhileLayersAndVisibilityChange) {
+    // Many characters crowd few cells, on layers that change between frames
+    // (negative ones too), some hidden, some off the canvas: each cell must
+    // show what drawing every visible character by (layer, id) would.
+    Random random(7);
+    const Layout layout("abcdefgh\nijklmnop", 4, 3);
+    Stage stage(layout, random);
+    for (char32_t symbol = U'A'; symbol <= U'Z'; ++symbol) stage.add(symbol, {0, 0});
+    Canvas canvas(4, 3);
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        const int layers = 1 + frame % 5;  // one layer now and then: the unsorted way
+        for (Character& c : stage.characters()) {
+            c.visible = !random.chance(0.2);
+            c.cell = {random.integer(-1, 4), random.integer(0, 3)};
+            c.layer = random.integer(-1, layers - 2);
+            c.look = {c.symbol, WHITE};
+        }
+        std::vector<const Character*> expected;
+        for (const Character& c : stage.characters()) {
+            if (c.visible) expected.push_back(&c);
+        }
+        std::ranges::stable_sort(expected, {}, &Character::layer);
+        Canvas reference(4, 3);
+        for (const Character* c : expected) reference.put(c->cell, c->look.symbol, c->look.colour);
+        canvas.clear();
+        stage.draw(canvas);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                EXPECT_EQ(canvas.symbol_at({column, row}), reference.symbol_at({column, row})) << column << "," << row;
+            }
+        }
+    }
 }
 
 TEST(Orders, GroupsAndWalksCoverEveryCellOnce) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Public interface of the text-effect library: build a named effect for a
-// canvas of character cells and pull its frames, one per tick.
+// canvas of character cells and pull its frames, one per tick. A player that
+// keeps time passes over the ticks it has no time to show with skip().
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,15 @@ class FrameSource {
 public:
     virtual ~FrameSource() = default;
     virtual std::optional<std::string> next_frame() = 0;
+    // Moves on by `frames` frames, as that many calls of next_frame() would,
+    // without returning them; gives the number passed, fewer when the
+    // sequence ended first. The library's effects compose no text for frames
+    // skipped, so a skipped frame costs only the animation's own step.
+    virtual int skip(int frames) {
+        int passed = 0;
+        while (passed < frames && next_frame()) ++passed;
+        return passed;
+    }
 };
 
 // The names of every effect the library can build, in catalogue order.

@@ -21,11 +21,26 @@ Effect::Effect(const EffectInput& input)
       _canvas(layout.columns(), layout.rows()) {}
 
 std::optional<std::string> Effect::next_frame() {
+    if (!advance()) return std::nullopt;
+    if (_state == State::running) return render();
+    // Holding, or the hold's last frame: the picture no longer changes.
+    if (!_held) _held = render();
+    if (_state == State::ended) return std::move(*_held);
+    return *_held;
+}
+
+int Effect::skip(int frames) {
+    int passed = 0;
+    while (passed < frames && advance()) ++passed;
+    return passed;
+}
+
+bool Effect::advance() {
     switch (_state) {
     case State::opening:
         _state = State::running;
-        return render();
-    case State::running: {
+        return true;
+    case State::running:
         if (_tick == 0) start();
         ++_tick;
         if (_tick > animation_tick_limit()) {
@@ -34,24 +49,20 @@ std::optional<std::string> Effect::next_frame() {
             update();
             stage.tick();
         }
-        std::string frame = render();
         if (_tick > animation_tick_limit() || (!pending() && !stage.has_active())) {
             _state = State::holding;
             _hold_left = ticks(HOLD_SECONDS);
-            _held = frame;
+            _held.reset();
         }
-        return frame;
-    }
+        return true;
     case State::holding:
-        if (--_hold_left <= 0) {
-            _state = State::ended;
-            return std::move(_held);
-        }
-        return _held;
+        // The hold's last frame still counts; the call after it ends the sequence.
+        if (--_hold_left <= 0) _state = State::ended;
+        return true;
     case State::ended:
-        return std::nullopt;
+        return false;
     }
-    return std::nullopt;
+    return false;
 }
 
 std::string Effect::render() {

@@ -3,9 +3,10 @@
 // The base of every effect. Frame 0 is the built state, which shows the art
 // at home (the hand-over: the renderer then owns those cells). From then on
 // each frame is one tick: the effect's own logic, then every active
-// character, then the picture. When the effect has nothing pending and no
-// character is active, the finished picture is held for a while and the
-// sequence ends. An effect that has not settled by the time limit jumps to
+// character, then the picture, which is composed only for frames that are
+// returned (a skipped frame is the tick alone). When the effect has nothing
+// pending and no character is active, the finished picture is held for a
+// while and the sequence ends. An effect that has not settled by the time limit jumps to
 // its final picture, so every sequence ends, whatever the input.
 
 #include <cstdint>
@@ -52,6 +53,7 @@ public:
     Effect& operator=(const Effect&) = delete;
 
     std::optional<std::string> next_frame() final;
+    int skip(int frames) final;
 
 protected:
     // Runs once, after the opening frame and before the first tick.
@@ -85,13 +87,17 @@ protected:
 private:
     enum class State { opening, running, holding, ended };
 
+    // Moves the state on to the next frame; false when there is none.
+    bool advance();
     std::string render();
 
     Canvas _canvas;
     State _state = State::opening;
     int _tick = 0;
     int _hold_left = 0;
-    std::string _held;
+    // The finished picture, composed when first drawn: the hold may begin
+    // in a frame that was skipped.
+    std::optional<std::string> _held;
 };
 
 }  // namespace textfx

@@ -65,6 +65,7 @@ void Motion::start(std::shared_ptr<const Path> path, Point from) {
     _duration = std::max(1, static_cast<int>(std::lround(_total_length / _path->speed_per_tick())));
     _hold_left = ticks_or_none(_path->options().hold_seconds);
     _holding = false;
+    _segment = 1;
 }
 
 MotionStep Motion::tick() {
@@ -89,15 +90,24 @@ MotionStep Motion::tick() {
     return step;
 }
 
-Point Motion::point_at(double distance) const {
+Point Motion::point_at(double distance) {
     const auto& waypoints = _path->waypoints();
     if (distance <= _first_length || waypoints.size() == 1) {
         const double t = _first_length > 0.0 ? distance / _first_length : 1.0;
         return segment_point(_origin, waypoints.front(), t);
     }
     const double along = distance - _first_length;
-    std::size_t index = 1;
-    while (index + 1 < waypoints.size() && along > _path->segment_start(index) + _path->segment_length(index)) ++index;
+    // The first segment whose end lies at or beyond `along` (the last one
+    // past the path's end). Ends only grow along the path, so it is found by
+    // walking from the previous tick's segment, either way: an easing that
+    // overshoots moves back.
+    const auto end_of = [this](std::size_t segment) {
+        return _path->segment_start(segment) + _path->segment_length(segment);
+    };
+    std::size_t index = std::clamp<std::size_t>(_segment, 1, waypoints.size() - 1);
+    while (index > 1 && along <= end_of(index - 1)) --index;
+    while (index + 1 < waypoints.size() && along > end_of(index)) ++index;
+    _segment = index;
     const double length = _path->segment_length(index);
     const double t = length > 0.0 ? (along - _path->segment_start(index)) / length : 1.0;
     return segment_point(waypoints[index - 1].target, waypoints[index], t);

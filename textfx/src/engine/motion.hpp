@@ -90,7 +90,9 @@ public:
     [[nodiscard]] double step_fraction() const;
 
 private:
-    [[nodiscard]] Point point_at(double distance) const;
+    // Where the path is `distance` along; moves _segment to the waypoint
+    // reached there.
+    [[nodiscard]] Point point_at(double distance);
 
     std::shared_ptr<const Path> _path;
     Point _origin;
@@ -102,6 +104,9 @@ private:
     int _duration = 1;
     int _hold_left = 0;
     bool _holding = false;
+    // The waypoint the last position lay before: the next tick's is found
+    // from here, not from the path's start (staircase paths have hundreds).
+    std::size_t _segment = 1;
 };
 
 }  // namespace textfx

@@ -117,29 +117,32 @@ void Stage::apply(Character& character, Action action) {
 }
 
 void Stage::draw(Canvas& canvas) const {
-    bool layered = false;
-    int first_layer = 0;
-    bool any = false;
+    // One pass over the characters copies what each visible one puts on the
+    // canvas into its layer's list, in creation order; the lists are then
+    // drawn in ascending layer order. Layers are few, so this keeps the
+    // drawing order without sorting every character each frame, and
+    // characters that cannot be seen (hidden, off the canvas) cost a test.
+    for (LayerMarks& layer : _layers) layer.marks.clear();
+    std::size_t last = 0;
     for (const Character& character : _characters) {
-        if (!character.visible) continue;
-        if (!any) first_layer = character.layer;
-        layered = layered || character.layer != first_layer;
-        any = true;
-    }
-    if (!layered) {
-        // The usual case: one layer, so creation order is drawing order.
-        for (const Character& character : _characters) {
-            if (character.visible) canvas.put(character.cell, character.look.symbol, character.look.colour);
+        if (!character.visible || character.cell.column < 0 || character.cell.row < 0 ||
+            character.cell.column >= canvas.columns() || character.cell.row >= canvas.rows()) {
+            continue;
         }
-        return;
+        // Neighbours mostly share a layer: the last one's list is tried first.
+        if (last >= _layers.size() || _layers[last].layer != character.layer) {
+            const auto found = std::ranges::find(_layers, character.layer, &LayerMarks::layer);
+            last = static_cast<std::size_t>(found - _layers.begin());
+            if (found == _layers.end()) _layers.push_back({character.layer, {}});
+        }
+        _layers[last].marks.push_back({character.cell, character.look});
     }
-    std::vector<const Character*> order;
-    for (const Character& character : _characters) {
-        if (character.visible) order.push_back(&character);
+    // Lists of layers no longer in use are dropped, so they stay few.
+    std::erase_if(_layers, [](const LayerMarks& layer) { return layer.marks.empty(); });
+    std::ranges::sort(_layers, {}, &LayerMarks::layer);
+    for (const LayerMarks& layer : _layers) {
+        for (const Mark& mark : layer.marks) canvas.put(mark.cell, mark.look.symbol, mark.look.colour);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Character* a, const Character* b) { return a->layer < b->layer; });
-    for (const Character* character : order) canvas.put(character->cell, character->look.symbol, character->look.colour);
 }
 
 void Stage::settle() {
