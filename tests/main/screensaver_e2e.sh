@@ -90,8 +90,9 @@ status=$?
 [[ "$status" == 1 ]] && pass "no display, no driver asked for: exit 1" || fail "no display, no driver asked for: exit $status"
 grep -qx 'Screensaver error: No display available (only the display library.s "[a-z]*" driver started)' "$home/fallback.txt" \
     && pass "no display, no driver asked for: the error line" || { fail "no display: no error line"; cat "$home/fallback.txt"; }
-# The same line reaches the log file beside the settings.
-grep -q "^Screensaver error: No display available" "$home/.config/quorvane/quorvane.log" 2>/dev/null \
+# The same line reaches the log file beside the settings, after its time stamp.
+grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2} Screensaver error: No display available" \
+        "$home/.config/quorvane/quorvane.log" 2>/dev/null \
     && pass "the error line is in quorvane.log" || fail "quorvane.log lacks the error line"
 
 [[ $failures -eq 0 ]]

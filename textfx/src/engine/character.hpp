@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,13 +30,19 @@ struct Action;
 // it can never fire for anything else.
 using Completion = std::vector<Action>;
 
+// Their constructors are defined below Action: a completion can only be
+// made once Action is complete.
 struct ActivatePath {
+    ActivatePath(std::shared_ptr<const Path> path);  // NOLINT: a path alone is the usual case
+    ActivatePath(std::shared_ptr<const Path> path, Completion then);
     std::shared_ptr<const Path> path;
-    Completion then = {};
+    Completion then;
 };
 struct ActivateScene {
+    ActivateScene(std::shared_ptr<const Scene> scene);  // NOLINT: a scene alone is the usual case
+    ActivateScene(std::shared_ptr<const Scene> scene, Completion then);
     std::shared_ptr<const Scene> scene;
-    Completion then = {};
+    Completion then;
 };
 struct SetLayer {
     int layer = 0;
@@ -56,6 +63,13 @@ struct Action {
 
     Kind kind;
 };
+
+inline ActivatePath::ActivatePath(std::shared_ptr<const Path> path) : path(std::move(path)) {}
+inline ActivatePath::ActivatePath(std::shared_ptr<const Path> path, Completion then)
+    : path(std::move(path)), then(std::move(then)) {}
+inline ActivateScene::ActivateScene(std::shared_ptr<const Scene> scene) : scene(std::move(scene)) {}
+inline ActivateScene::ActivateScene(std::shared_ptr<const Scene> scene, Completion then)
+    : scene(std::move(scene)), then(std::move(then)) {}
 
 struct Appearance {
     char32_t symbol = U' ';
