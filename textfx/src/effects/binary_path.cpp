@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "effects/effects.hpp"
@@ -47,13 +48,35 @@ struct BinaryPathConfig {
     Direction final_direction = Direction::radial;
 };
 
+struct Bit {
+    char32_t symbol;
+    Colour colour;
+};
+
+// A string's bits set off one tick apart on one path at one speed, so each
+// bit is where the first one was a tick before the one ahead of it: the
+// first bit's motion is the only one worked out, and the cells it passed
+// through are kept for the bits behind.
 struct BitString {
+    // Enough for the widest code point's bits (21), kept in the string:
+    // thousands of strings are drawn every frame.
+    static constexpr std::size_t MOST_BITS = 21;
+    static constexpr std::size_t TRAIL = 32;
+
     Character* glyph = nullptr;
-    std::vector<Character*> bits;
-    std::shared_ptr<const Path> path;
-    Cell start;
-    std::size_t released = 0;
-    std::size_t arrived = 0;
+    std::array<Bit, MOST_BITS> bits{};
+    int bit_count = 0;
+    Motion lead;
+    std::array<Cell, TRAIL> trail{};  // the lead's cell after each tick, by tick
+    int ticks = 0;                     // since the first bit set off
+    int arrived = 0;                   // the tick the lead arrived on, 0 while under way
+
+    // Where the bit `behind` places after the first is now.
+    [[nodiscard]] Cell bit_cell(int behind) const {
+        const int moved = ticks - behind;
+        if (arrived > 0 && moved >= arrived) return glyph->home;
+        return trail[static_cast<std::size_t>(moved) % TRAIL];
+    }
 };
 
 class BinaryPath final : public Effect {
@@ -61,8 +84,7 @@ public:
     explicit BinaryPath(const EffectInput& input)
         : Effect(input),
           _most_active(std::max<std::size_t>(
-              1, static_cast<std::size_t>(_config.active_share * static_cast<double>(stage.art_count())))),
-          _bits(stage, _most_active * 21) {
+              1, static_cast<std::size_t>(_config.active_share * static_cast<double>(stage.art_count())))) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
     }
 
@@ -76,14 +98,19 @@ private:
     }
 
     void update() override {
+        // Glyphs whose string collapsed last tick flash from now on, as if
+        // the scene had started as their last bit arrived.
+        for (auto& [glyph, scene] : _flashing) stage.activate_scene(*glyph, std::move(scene));
+        _flashing.clear();
         switch (_phase) {
         case Phase::leaving:
             if (tick_count() >= _travel_from) _phase = Phase::travelling;
             break;
         case Phase::travelling:
+            // A string that collapsed last tick still takes its place this tick.
             while (_strings.size() < _most_active && !_waiting.empty()) launch();
-            for (BitString& string : _strings) release(string);
             std::erase_if(_strings, [](const BitString& string) { return string.glyph == nullptr; });
+            for (BitString& string : _strings) advance(string);
             if (_strings.empty() && _waiting.empty() && !stage.has_active()) begin_wipe();
             break;
         case Phase::wiping: wipe(); break;
@@ -96,18 +123,33 @@ private:
         _waiting.pop_back();
         BitString& string = _strings.emplace_back();
         string.glyph = &glyph;
-        string.start = random_cell_outside(layout.canvas(), random);
-        string.path = std::make_shared<const Path>(staircase(string.start, glyph.home), _config.speed,
-                                                   PathOptions{.layer = _config.bit_layer});
+        const Cell start = random_cell_outside(layout.canvas(), random);
+        string.lead.start(std::make_shared<const Path>(staircase(start, glyph.home), _config.speed),
+                          to_point(start));
         const auto code = static_cast<std::uint32_t>(glyph.symbol);
-        const int width = std::max(_config.fewest_bits, static_cast<int>(std::bit_width(code)));
+        const int width = std::min(static_cast<int>(BitString::MOST_BITS),
+                                   std::max(_config.fewest_bits, static_cast<int>(std::bit_width(code))));
         for (int i = width - 1; i >= 0; --i) {
-            Character* bit = _bits.take();
-            if (bit == nullptr) break;
-            bit->look = {((code >> i) & 1U) != 0 ? U'1' : U'0',
-                         random.pick(std::span<const Colour>(_config.bit_colours))};
-            string.bits.push_back(bit);
+            string.bits[static_cast<std::size_t>(string.bit_count++)] = {
+                ((code >> i) & 1U) != 0 ? U'1' : U'0', random.pick(std::span<const Colour>(_config.bit_colours))};
         }
+    }
+
+    // One tick: the next bit sets off, the lead moves on, and once the last
+    // bit is home the string collapses into its glyph.
+    void advance(BitString& string) {
+        if (string.glyph == nullptr) return;
+        ++string.ticks;
+        if (string.lead.active()) {
+            const MotionStep step = string.lead.tick(&_easing_memo);
+            if (step.moved) string.trail[static_cast<std::size_t>(string.ticks) % BitString::TRAIL] = to_cell(string.lead.position());
+            if (step.completed) {
+                string.lead.stop();
+                string.arrived = string.ticks;
+            }
+        }
+        const int last = string.bit_count - 1;
+        if (string.arrived > 0 && string.ticks - last >= string.arrived) collapse(string);
     }
 
     // Alternating vertical and horizontal legs from `from` to `to`. Vertical
@@ -140,34 +182,27 @@ private:
         return legs;
     }
 
-    void release(BitString& string) {
-        if (string.released >= string.bits.size()) {
-            if (string.bits.empty()) collapse(string);
-            return;
-        }
-        Character& bit = *string.bits[string.released++];
-        bit.cell = string.start;
-        bit.visible = true;
-        stage.activate_path(bit, string.path,
-                            {Callback{[this, glyph = string.glyph](Character&) { arrived(*glyph); }}});
-    }
-
-    void arrived(Character& glyph) {
-        for (BitString& string : _strings) {
-            if (string.glyph == &glyph && ++string.arrived == string.bits.size()) collapse(string);
-        }
-    }
-
     void collapse(BitString& string) {
-        for (Character* bit : string.bits) _bits.give_back(*bit);
         Character& glyph = *string.glyph;
         auto scene = std::make_shared<Scene>();
         scene->add_colours(fade(_config.flash, scale_lightness(glyph.final_colour, _config.dim), _config.collapse_colours),
                            _config.collapse_seconds_per_colour);
         scene->easing = Easing::in_quad;
         glyph.visible = true;
-        stage.activate_scene(glyph, std::move(scene));
+        glyph.look = {glyph.symbol, scene->frames().front().colour};
+        _flashing.emplace_back(&glyph, std::move(scene));
         string.glyph = nullptr;
+    }
+
+    void draw_marks(Canvas& canvas) const override {
+        for (const BitString& string : _strings) {
+            if (string.glyph == nullptr) continue;
+            const int set_off = std::min(string.ticks, string.bit_count);
+            for (int behind = 0; behind < set_off; ++behind) {
+                const Bit& bit = string.bits[static_cast<std::size_t>(behind)];
+                canvas.place(string.bit_cell(behind), bit.symbol, bit.colour, _config.bit_layer);
+            }
+        }
     }
 
     void begin_wipe() {
@@ -192,6 +227,7 @@ private:
 
     void finish_now() override {
         _strings.clear();
+        _flashing.clear();
         _waiting.clear();
         _phase = Phase::done;
         Effect::finish_now();
@@ -201,11 +237,12 @@ private:
 
     BinaryPathConfig _config;
     std::size_t _most_active;
-    CharacterPool _bits;
+    EasingMemo _easing_memo;
     Phase _phase = Phase::leaving;
     int _travel_from = 0;
     std::vector<Character*> _waiting;
     std::vector<BitString> _strings;
+    std::vector<std::pair<Character*, std::shared_ptr<const Scene>>> _flashing;
     std::vector<Group> _diagonals;
     std::size_t _next = 0;
     Pacer _pace;

@@ -59,7 +59,7 @@ void CanvasCells::show(std::size_t index, const Scene& scene, std::size_t frame)
 void CanvasCells::tick() {
     for (std::size_t i = 0; i < _playing.size();) {
         Playing& playing = _playing[i];
-        const auto scene = playing.animation.scene();
+        const Scene* scene = playing.animation.scene().get();  // the step keeps a completed one
         const AnimationStep step = playing.animation.tick(1.0, false);
         if (step.frame_changed) show(playing.index, *scene, playing.animation.frame());
         if (!step.completed) {

@@ -76,28 +76,41 @@ struct Appearance {
     Colour colour;
 };
 
+// What a character does besides being drawn: its path and its scene. Kept
+// apart from the character (the stage owns it), so that drawing, which
+// reads every character each frame, reads only what it needs.
+struct Behaviour {
+    Motion motion;
+    Animation animation;
+};
+
 class Character {
 public:
-    Character(int id, char32_t symbol, Cell home) : id(id), symbol(symbol), home(home), cell(home), look{symbol, WHITE} {}
+    Character(int id, char32_t symbol, Cell home, Behaviour& behaviour)
+        : cell(home), look{symbol, WHITE}, id(id), symbol(symbol), home(home),
+          motion(behaviour.motion), animation(behaviour.animation) {}
+    Character(const Character&) = delete;
+    Character& operator=(const Character&) = delete;
 
     [[nodiscard]] bool active() const { return motion.active() || animation.active(); }
 
-    int id;            // creation order (an art character's index in the art)
-    char32_t symbol;   // the input symbol
-    Cell home;
+    // What drawing reads comes first: a character fits one cache line.
     Cell cell;         // where it is drawn now
+    Appearance look;   // what is drawn
     int layer = 0;
     bool visible = false;
-    Appearance look;   // what is drawn
-    Colour final_colour = WHITE;  // the colour it ends in, for art characters
-    Motion motion;
-    Animation animation;
 
 private:
     friend class Stage;
     bool _queued = false;  // in the stage's active list
-    Completion _path_done;   // for the path now active
-    Completion _scene_done;  // for the scene now active
+
+public:
+    int id;            // creation order (an art character's index in the art)
+    char32_t symbol;   // the input symbol
+    Cell home;
+    Colour final_colour = WHITE;  // the colour it ends in, for art characters
+    Motion& motion;
+    Animation& animation;
 };
 
 }  // namespace textfx

@@ -1,6 +1,7 @@
 #include "engine/easing.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -161,6 +162,15 @@ double EasingCurve::operator()(double t) const {
 bool EasingCurve::is_linear() const {
     const auto* standard = std::get_if<Easing>(&_curve);
     return standard && *standard == Easing::linear;
+}
+
+double EasingMemo::operator()(const EasingCurve& curve, double t) {
+    if (curve.is_linear()) return curve(t);
+    // Progress values are tick counts over durations: their bits mix well.
+    const auto bits = std::bit_cast<std::uint64_t>(t);
+    Entry& entry = _entries[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 58)];
+    if (entry.t != t || !(entry.curve == curve)) entry = {curve, t, curve(t)};
+    return entry.eased;
 }
 
 EasingTracker::EasingTracker(EasingCurve curve, int steps) : _curve(curve), _steps(std::max(1, steps)) {}

@@ -43,6 +43,7 @@ class CubicBezierEasing {
 public:
     CubicBezierEasing(double x1, double y1, double x2, double y2);
     [[nodiscard]] double operator()(double t) const;
+    friend bool operator==(const CubicBezierEasing&, const CubicBezierEasing&) = default;
 
 private:
     double _x1, _y1, _x2, _y2;
@@ -56,9 +57,27 @@ public:
     EasingCurve(CubicBezierEasing bezier) : _curve(bezier) {}  // NOLINT: implicit on purpose
     [[nodiscard]] double operator()(double t) const;
     [[nodiscard]] bool is_linear() const;
+    friend bool operator==(const EasingCurve&, const EasingCurve&) = default;
 
 private:
     std::variant<Easing, CubicBezierEasing> _curve{Easing::linear};
+};
+
+// Curves already worked out, by curve and progress. Characters that move
+// together (a banner folding as one) ask for the same point of the same
+// curve thousands of times a tick; a lookup gives exactly what working it
+// out again would.
+class EasingMemo {
+public:
+    [[nodiscard]] double operator()(const EasingCurve& curve, double t);
+
+private:
+    struct Entry {
+        EasingCurve curve;
+        double t = -1.0;  // no progress is negative: an empty entry
+        double eased = 0.0;
+    };
+    std::array<Entry, 64> _entries{};
 };
 
 // Steps an easing over a fixed number of steps: step() advances by one and

@@ -69,6 +69,7 @@ std::string Effect::render() {
     _canvas.clear();
     draw_backdrop(_canvas);
     stage.draw(_canvas);
+    draw_marks(_canvas);
     return _canvas.to_frame();
 }
 

@@ -64,6 +64,10 @@ protected:
     [[nodiscard]] virtual bool pending() const = 0;
     // Cells that the effect draws itself, below every character.
     virtual void draw_backdrop(Canvas& /*canvas*/) const {}
+    // Marks that the effect places itself (Canvas::place), ranked with the
+    // characters: crowds of small things (trails, particles) that need no
+    // character of their own.
+    virtual void draw_marks(Canvas& /*canvas*/) const {}
     // Jumps to the final picture; effects with state of their own clear it
     // and call this.
     virtual void finish_now();

@@ -1,6 +1,7 @@
 #include "engine/geometry.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -8,9 +9,31 @@
 
 namespace textfx {
 
-Cell to_cell(Point p) {
-    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+namespace {
+
+// std::lround for the range of cells, without the call into the maths
+// library (every moving character rounds its position every tick): the
+// fraction x - trunc(x) is exact, so halves go away from zero as there.
+int round_half_away(double x) {
+    if (!(std::abs(x) < 1e9)) return static_cast<int>(std::lround(x));
+    const auto whole = static_cast<int>(x);
+    const double fraction = x - whole;
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
 }
+
+// De Casteljau in place on `count` points; the first one is the result.
+Point de_casteljau(Point* work, std::size_t count, double t) {
+    for (std::size_t level = count - 1; level > 0; --level) {
+        for (std::size_t i = 0; i < level; ++i) work[i] = lerp(work[i], work[i + 1], t);
+    }
+    return work[0];
+}
+
+}  // namespace
+
+Cell to_cell(Point p) { return {round_half_away(p.x), round_half_away(p.y)}; }
 
 double screen_distance(Point a, Point b) {
     return std::hypot(b.x - a.x, (b.y - a.y) * ROW_WEIGHT);
@@ -95,12 +118,14 @@ std::vector<Cell> rect_outline(const Rect& rect) {
 
 Point bezier_point(std::span<const Point> points, double t) {
     if (points.empty()) return {};
-    // De Casteljau on a small local copy; paths rarely have more than 4 points.
-    std::vector<Point> work(points.begin(), points.end());
-    for (std::size_t level = work.size() - 1; level > 0; --level) {
-        for (std::size_t i = 0; i < level; ++i) work[i] = lerp(work[i], work[i + 1], t);
+    // Paths rarely have more than 4 points: those are worked on the stack.
+    if (points.size() <= SMALL_BEZIER) {
+        std::array<Point, SMALL_BEZIER> work;
+        std::ranges::copy(points, work.begin());
+        return de_casteljau(work.data(), points.size(), t);
     }
-    return work.front();
+    std::vector<Point> work(points.begin(), points.end());
+    return de_casteljau(work.data(), work.size(), t);
 }
 
 Point extrapolate(Point from, Point through, double distance) {

@@ -81,7 +81,8 @@ struct Rect {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 // The point at t on the Bezier curve through `points` (start, any number of
-// control points, end).
+// control points, end). Up to SMALL_BEZIER points take no allocation.
+inline constexpr std::size_t SMALL_BEZIER = 8;
 [[nodiscard]] Point bezier_point(std::span<const Point> points, double t);
 // The point `distance` (on screen) beyond `through`, on the ray from `from`.
 [[nodiscard]] Point extrapolate(Point from, Point through, double distance);

@@ -6,8 +6,10 @@
 // first waypoint. The path takes round(length / speed) ticks, whatever its
 // easing, and the easing is applied to the whole length, not per segment.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/easing.hpp"
@@ -39,6 +41,11 @@ class Path {
 public:
     // `speed` is in cells per second, measured on screen (a row is two cells).
     Path(std::vector<Waypoint> waypoints, double speed, PathOptions options = {});
+    // Its segments refer to its waypoints' control points.
+    Path(const Path&) = delete;
+    Path& operator=(const Path&) = delete;
+    Path(Path&&) = default;
+    Path& operator=(Path&&) = default;
 
     // The usual case: one straight run to `target`.
     [[nodiscard]] static std::shared_ptr<const Path> to(Cell target, double speed, PathOptions options = {});
@@ -48,18 +55,26 @@ public:
     [[nodiscard]] const PathOptions& options() const { return _options; }
     // Length from the first waypoint to the end (the leg to the first
     // waypoint depends on where the path starts).
-    [[nodiscard]] double tail_length() const { return _segment_start.empty() ? 0.0 : _tail_length; }
-    // Length of the segment into waypoint `index` (index > 0), and where it
-    // begins, measured from the first waypoint.
-    [[nodiscard]] double segment_length(std::size_t index) const { return _segment_length[index]; }
-    [[nodiscard]] double segment_start(std::size_t index) const { return _segment_start[index]; }
+    [[nodiscard]] double tail_length() const { return _tail_length; }
+
+    // The segment into waypoint `index` (index > 0): where it begins, measured
+    // from the first waypoint, and its length. Kept in one list, since a
+    // motion reads all of it every tick.
+    struct Segment {
+        Point from;
+        Point to;
+        double start = 0.0;
+        double length = 0.0;
+        std::span<const Point> controls;  // the waypoint's
+    };
+    [[nodiscard]] const Segment& segment(std::size_t index) const { return _segments[index]; }
+    [[nodiscard]] std::span<const Segment> segments() const { return _segments; }
 
 private:
     std::vector<Waypoint> _waypoints;
     double _speed_per_tick;
     PathOptions _options;
-    std::vector<double> _segment_length;
-    std::vector<double> _segment_start;
+    std::vector<Segment> _segments;
     double _tail_length = 0.0;
 };
 
@@ -67,6 +82,7 @@ private:
 [[nodiscard]] double segment_length(Point from, const Waypoint& to);
 // The point at `t` (0...1, may overshoot) on that segment.
 [[nodiscard]] Point segment_point(Point from, const Waypoint& to, double t);
+[[nodiscard]] Point segment_point(Point from, std::span<const Point> controls, Point to, double t);
 
 // What happened during one tick of a motion.
 struct MotionStep {
@@ -79,7 +95,8 @@ class Motion {
 public:
     void start(std::shared_ptr<const Path> path, Point from);
     void stop() { _path.reset(); }
-    MotionStep tick();
+    // A memo shared by many motions saves working out their easing again.
+    MotionStep tick(EasingMemo* memo = nullptr);
 
     [[nodiscard]] bool active() const { return _path != nullptr; }
     [[nodiscard]] const std::shared_ptr<const Path>& path() const { return _path; }
@@ -90,11 +107,19 @@ public:
     [[nodiscard]] double step_fraction() const;
 
 private:
-    // Where the path is `distance` along; moves _segment to the waypoint
-    // reached there.
+    // Where the path is `distance` along.
     [[nodiscard]] Point point_at(double distance);
+    // Copies the leg from the start to the first waypoint into the segment
+    // fields below.
+    void load_first_leg();
+    // Finds and copies the segment `along` lies on, past the first leg.
+    void find_segment(double along);
 
+    // What every tick reads is kept here, copied from the path: thousands of
+    // characters move at once, each on a path of its own, and most paths
+    // are one straight run, whose ticks then read nothing but this motion.
     std::shared_ptr<const Path> _path;
+    EasingCurve _easing;
     Point _origin;
     Point _position;
     double _first_length = 0.0;
@@ -104,9 +129,22 @@ private:
     int _duration = 1;
     int _hold_left = 0;
     bool _holding = false;
-    // The waypoint the last position lay before: the next tick's is found
-    // from here, not from the path's start (staircase paths have hundreds).
-    std::size_t _segment = 1;
+    bool _single_waypoint = true;
+    // The segment the last position lay on: 0 for the leg to the first
+    // waypoint, else the waypoint it leads to. Past the first leg, the next
+    // tick's segment is found from the last one (`_walk_from`), not from the
+    // path's start (staircase paths have hundreds).
+    std::uint32_t _segment = 0;
+    std::uint32_t _walk_from = 1;
+    const Path::Segment* _segments = nullptr;  // the path's, by waypoint
+    std::uint32_t _segment_count = 1;
+    Point _segment_from;
+    Point _segment_to;
+    double _segment_start = 0.0;
+    double _segment_length = 0.0;
+    std::span<const Point> _segment_controls;
+    // At or before this, the position is on an earlier segment.
+    double _previous_end = 0.0;
 };
 
 }  // namespace textfx

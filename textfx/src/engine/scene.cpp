@@ -97,7 +97,7 @@ AnimationStep Animation::tick(double path_fraction, bool path_active) {
     // so that random symbols are drawn anew.
     step.frame_changed = step.frame_changed || next != _frame;
     _frame = next;
-    if (step.completed) _scene.reset();
+    if (step.completed) step.finished = std::move(_scene);
     return step;
 }
 

@@ -69,6 +69,8 @@ private:
 struct AnimationStep {
     bool frame_changed = false;
     bool completed = false;
+    // The scene that completed, handed over so that it outlives the tick.
+    std::shared_ptr<const Scene> finished = nullptr;
 };
 
 // A character's progress through its active scene.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/prefetch.hpp"
+
 namespace textfx {
 
 namespace {
@@ -15,6 +17,10 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// How many characters ahead a loop asks for their memory.
+constexpr std::size_t TICK_PREFETCH_AHEAD = 8;
+constexpr std::size_t DRAW_PREFETCH_AHEAD = 16;
+
 }  // namespace
 
 Stage::Stage(const Layout& layout, Random& random) : _random(random) {
@@ -23,33 +29,34 @@ Stage::Stage(const Layout& layout, Random& random) : _random(random) {
 }
 
 Character& Stage::add(char32_t symbol, Cell home) {
-    return _characters.emplace_back(static_cast<int>(_characters.size()), symbol, home);
+    _completions.emplace_back();
+    return _characters.emplace_back(static_cast<int>(_characters.size()), symbol, home, _behaviours.emplace_back());
 }
 
 void Stage::enqueue(Character& character) {
     if (!character._queued) {
         character._queued = true;
-        _active.push_back(&character);
+        _active.push_back({&character, &_behaviours[static_cast<std::size_t>(character.id)]});
     }
 }
 
 void Stage::activate_path(Character& character, std::shared_ptr<const Path> path, Completion then) {
     if (const auto& layer = path->options().layer) character.layer = *layer;
     character.motion.start(std::move(path), to_point(character.cell));
-    character._path_done = std::move(then);
+    done(character).path_done = std::move(then);
     enqueue(character);
 }
 
 void Stage::deactivate_path(Character& character) {
     character.motion.stop();
-    character._path_done.clear();
+    done(character).path_done.clear();
 }
 
 void Stage::activate_scene(Character& character, std::shared_ptr<const Scene> scene, Completion then) {
     character.animation.start(std::move(scene));
-    character._scene_done.clear();
+    done(character).scene_done.clear();
     if (character.animation.active()) {
-        character._scene_done = std::move(then);
+        done(character).scene_done = std::move(then);
         show_frame(character, *character.animation.scene(), 0);
         enqueue(character);
     }
@@ -57,7 +64,7 @@ void Stage::activate_scene(Character& character, std::shared_ptr<const Scene> sc
 
 void Stage::deactivate_scene(Character& character) {
     character.animation.stop();
-    character._scene_done.clear();
+    done(character).scene_done.clear();
 }
 
 void Stage::show_frame(Character& character, const Scene& scene, std::size_t index) {
@@ -68,35 +75,44 @@ void Stage::tick() {
     // Characters activated by completions during this tick start moving next tick.
     const std::size_t count = _active.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Character& character = *_active[i];
-        if (character.motion.active()) {
-            const MotionStep step = character.motion.tick();
-            if (step.moved) character.cell = to_cell(character.motion.position());
+        // Thousands of characters, each on lines of its own: their memory is
+        // asked for a few characters ahead, so the waits overlap.
+        if (i + TICK_PREFETCH_AHEAD < count) {
+            const Active& ahead = _active[i + TICK_PREFETCH_AHEAD];
+            prefetch(ahead.character, sizeof(Character));
+            prefetch(ahead.behaviour, sizeof(Behaviour));
+        }
+        Character& character = *_active[i].character;
+        Behaviour& behaviour = *_active[i].behaviour;
+        if (behaviour.motion.active()) {
+            const MotionStep step = behaviour.motion.tick(&_easing_memo);
+            if (step.moved) character.cell = to_cell(behaviour.motion.position());
             if (step.completed) {
-                std::shared_ptr<const Path> finished = character.motion.path();
+                std::shared_ptr<const Path> finished = behaviour.motion.path();
                 if (finished->options().loop) {
-                    activate_path(character, std::move(finished), std::exchange(character._path_done, {}));
+                    activate_path(character, std::move(finished), std::exchange(done(character).path_done, {}));
                 } else {
                     // Taken before it runs: it may start another path.
-                    Completion then = std::exchange(character._path_done, {});
-                    character.motion.stop();
+                    Completion then = std::exchange(done(character).path_done, {});
+                    behaviour.motion.stop();
                     run(character, std::move(then));
                 }
             }
         }
-        if (character.animation.active()) {
-            // Kept alive here: a scene that completes lets go of it.
-            const auto scene = character.animation.scene();
-            const double fraction = scene->sync == SceneSync::step ? character.motion.step_fraction()
-                                                                  : character.motion.distance_fraction();
-            const AnimationStep step = character.animation.tick(fraction, character.motion.active());
-            if (step.frame_changed) show_frame(character, *scene, character.animation.frame());
-            if (step.completed) run(character, std::exchange(character._scene_done, {}));
+        if (behaviour.animation.active()) {
+            // A scene that completes is handed over in the step, so it lives on
+            // while its last frame is shown.
+            const Scene* scene = behaviour.animation.scene().get();
+            const double fraction = scene->sync == SceneSync::step ? behaviour.motion.step_fraction()
+                                                                  : behaviour.motion.distance_fraction();
+            const AnimationStep step = behaviour.animation.tick(fraction, behaviour.motion.active());
+            if (step.frame_changed) show_frame(character, *scene, behaviour.animation.frame());
+            if (step.completed) run(character, std::exchange(done(character).scene_done, {}));
         }
     }
-    std::erase_if(_active, [](Character* character) {
-        if (character->active()) return false;
-        character->_queued = false;
+    std::erase_if(_active, [](const Active& active) {
+        if (active.behaviour->motion.active() || active.behaviour->animation.active()) return false;
+        active.character->_queued = false;
         return true;
     });
 }
@@ -119,7 +135,10 @@ void Stage::apply(Character& character, Action action) {
 void Stage::draw(Canvas& canvas) const {
     // The canvas ranks what meets in a cell (layer, then density), so the
     // characters are drawn in any order: one pass, no sorting.
-    for (const Character& character : _characters) {
+    const std::size_t count = _characters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + DRAW_PREFETCH_AHEAD < count) prefetch(&_characters[i + DRAW_PREFETCH_AHEAD]);
+        const Character& character = _characters[i];
         if (character.visible) canvas.place(character.cell, character.look.symbol, character.look.colour, character.layer);
     }
 }

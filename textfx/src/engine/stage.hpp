@@ -63,15 +63,32 @@ public:
     void settle();
 
 private:
+    // What runs when the path or scene now active completes, by character id.
+    struct Completions {
+        Completion path_done;
+        Completion scene_done;
+    };
+
     void run(Character& character, Completion completion);
     void apply(Character& character, Action action);
     void show_frame(Character& character, const Scene& scene, std::size_t index);
     void enqueue(Character& character);
+    [[nodiscard]] Completions& done(const Character& character) {
+        return _completions[static_cast<std::size_t>(character.id)];
+    }
 
     Random& _random;
+    std::deque<Behaviour> _behaviours;
     std::deque<Character> _characters;
+    std::vector<Completions> _completions;
     std::size_t _art_count = 0;
-    std::vector<Character*> _active;
+    // The characters being ticked, with what they do: the tick reads both.
+    struct Active {
+        Character* character;
+        Behaviour* behaviour;
+    };
+    std::vector<Active> _active;
+    EasingMemo _easing_memo;
 };
 
 // A capped supply of added characters that are used briefly and handed back
