@@ -277,7 +277,9 @@ TEST(Stage, SharedCellsShowTheHigherLayerThenTheDenserGlyphInAnyOrder) {
             canvas.put({1, 0}, U'@', WHITE);  // a backdrop: characters draw over it
             stage.draw(canvas);
             EXPECT_EQ(canvas.symbol_at({1, 0}), c.shows);
-            if (c.shows != 0) EXPECT_EQ(canvas.colour_at({1, 0}), c.colour);
+            if (c.shows != 0) {
+                EXPECT_EQ(canvas.colour_at({1, 0}), c.colour);
+            }
         }
     }
 }

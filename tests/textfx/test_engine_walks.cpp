@@ -2,23 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <vector>
 
 #include "engine/character.hpp"
+#include "engine/layout.hpp"
 #include "engine/orders.hpp"
 #include "engine/random.hpp"
+#include "engine/stage.hpp"
 #include "engine/walks.hpp"
 
 namespace textfx {
 namespace {
 
 TEST(Walks, CharactersComeInWalkOrderOnceEachAndBlankCellsAreSkipped) {
-    std::deque<Character> owned;
+    Random random(5);
+    const Layout nothing("", 10, 10);
+    Stage stage(nothing, random);
     std::vector<Character*> characters;
     // Two characters share a cell (both are visited there), one lies off the walk.
     for (const Cell home : {Cell{2, 0}, Cell{0, 1}, Cell{2, 0}, Cell{9, 9}, Cell{1, 1}}) {
-        characters.push_back(&owned.emplace_back(static_cast<int>(owned.size()), U'x', home));
+        characters.push_back(&stage.add(U'x', home));
     }
     const std::vector<Cell> walk{{0, 0}, {1, 1}, {2, 0}, {0, 1}, {1, 1}, {2, 0}};
     const auto visited = characters_along(walk, characters);
@@ -26,7 +29,6 @@ TEST(Walks, CharactersComeInWalkOrderOnceEachAndBlankCellsAreSkipped) {
     EXPECT_EQ(visited, expected);
 
     // A spanning-tree walk over the whole area visits every character in it.
-    Random random(5);
     const Rect area{0, 0, 2, 1};
     EXPECT_EQ(characters_along(prim_order(area, {1, 1}, random), characters).size(), 4u);
     EXPECT_TRUE(characters_along({}, characters).empty());

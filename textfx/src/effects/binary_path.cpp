@@ -62,6 +62,7 @@ struct BitString {
     // thousands of strings are drawn every frame.
     static constexpr std::size_t MOST_BITS = 21;
     static constexpr std::size_t TRAIL = 32;
+    static_assert(TRAIL >= MOST_BITS, "the last bit's cell must still be in the trail");
 
     Character* glyph = nullptr;
     std::array<Bit, MOST_BITS> bits{};
@@ -71,7 +72,7 @@ struct BitString {
     int ticks = 0;                     // since the first bit set off
     int arrived = 0;                   // the tick the lead arrived on, 0 while under way
 
-    // Where the bit `behind` places after the first is now.
+    // Where the bit `behind` places behind the first is now (once it has set off).
     [[nodiscard]] Cell bit_cell(int behind) const {
         const int moved = ticks - behind;
         if (arrived > 0 && moved >= arrived) return glyph->home;
@@ -109,7 +110,7 @@ private:
         case Phase::travelling:
             // A string that collapsed last tick still takes its place this tick.
             while (_strings.size() < _most_active && !_waiting.empty()) launch();
-            std::erase_if(_strings, [](const BitString& string) { return string.glyph == nullptr; });
+            drop_collapsed();
             for (BitString& string : _strings) advance(string);
             if (_strings.empty() && _waiting.empty() && !stage.has_active()) begin_wipe();
             break;
@@ -135,13 +136,26 @@ private:
         }
     }
 
+    // The last string takes a collapsed one's place: strings are large and
+    // thousands, and their order means nothing.
+    void drop_collapsed() {
+        for (std::size_t i = 0; i < _strings.size();) {
+            if (_strings[i].glyph != nullptr) {
+                ++i;
+                continue;
+            }
+            if (i + 1 != _strings.size()) _strings[i] = std::move(_strings.back());
+            _strings.pop_back();
+        }
+    }
+
     // One tick: the next bit sets off, the lead moves on, and once the last
     // bit is home the string collapses into its glyph.
     void advance(BitString& string) {
         if (string.glyph == nullptr) return;
         ++string.ticks;
         if (string.lead.active()) {
-            const MotionStep step = string.lead.tick(&_easing_memo);
+            const MotionStep step = string.lead.tick();
             if (step.moved) string.trail[static_cast<std::size_t>(string.ticks) % BitString::TRAIL] = to_cell(string.lead.position());
             if (step.completed) {
                 string.lead.stop();
@@ -237,7 +251,6 @@ private:
 
     BinaryPathConfig _config;
     std::size_t _most_active;
-    EasingMemo _easing_memo;
     Phase _phase = Phase::leaving;
     int _travel_from = 0;
     std::vector<Character*> _waiting;

@@ -82,6 +82,13 @@ void Stage::tick() {
             prefetch(ahead.character, sizeof(Character));
             prefetch(ahead.behaviour, sizeof(Behaviour));
         }
+        // Nearer, whose own memory has come in by now: the scene it plays,
+        // often one of its own.
+        if (i + TICK_PREFETCH_AHEAD / 2 < count) {
+            if (const Scene* scene = _active[i + TICK_PREFETCH_AHEAD / 2].behaviour->animation.scene().get()) {
+                prefetch(scene, sizeof(Scene));
+            }
+        }
         Character& character = *_active[i].character;
         Behaviour& behaviour = *_active[i].behaviour;
         if (behaviour.motion.active()) {
