@@ -23,7 +23,7 @@ struct ErrorCorrectConfig {
     // the art has the glyphs for them). A pair is two different glyphs: a
     // swap of two equal ones would not show.
     double error_share = 0.1;
-    int least_pairs = 6;
+    int least_pairs = 12;
     // A pair starts every beat; on a large art several pairs share a beat,
     // so that starting never takes longer than `longest_start_seconds`.
     double seconds_between_pairs = 0.3;

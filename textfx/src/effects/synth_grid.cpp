@@ -144,9 +144,12 @@ std::vector<int> line_positions(int first, int last, int count, int length) {
 }
 
 // The span between lines that `at` falls in: k lies between lines[k - 1]
-// and lines[k] (0 before the first, size() after the last).
+// and lines[k] (0 before the first, size() after the last). A cell on a line
+// belongs to the span after it, but one on the last line (an art that
+// reaches the canvas's edge) to the span before it, not a box of its own.
 std::size_t span_of(const std::vector<int>& lines, int at) {
-    return static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), at) - lines.begin());
+    const auto span = static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), at) - lines.begin());
+    return span == lines.size() && span > 1 && at == lines.back() ? span - 1 : span;
 }
 
 struct GridLine {
