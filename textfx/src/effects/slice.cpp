@@ -34,13 +34,13 @@ struct SliceConfig {
     // same time, so the cut stays straight. At the catalogue's speed a half
     // would be on its way for several seconds on any screen: the way back
     // takes at most `most_seconds`, the way out `most_leave_seconds`.
-    double most_seconds = 1.8;
+    double most_seconds = 1.6;
     // The halves rush back in at once from just beyond the edges and brake
-    // hard into place, the snap of an exponential ease; but its slow start
-    // would keep the canvas empty and its crawl over the last cell would
-    // look frozen for half a second, so this curve starts fast and still
-    // moves as it arrives.
-    CubicBezierEasing easing{0.2, 0.6, 0.3, 0.94};
+    // hard into place: an exponential ease would snap like that, but its
+    // slow start would keep the canvas empty and its crawl over the last
+    // cell would look frozen for half a second. A circular ease-out enters
+    // at full tilt and settles within a few tenths of a second.
+    Easing easing = Easing::out_circ;
     // The hand-over: the halves start apart and shoot off the canvas.
     double most_leave_seconds = 0.75;
     Easing leave_easing = Easing::in_quad;
