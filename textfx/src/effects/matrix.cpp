@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/placement.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -34,6 +35,8 @@ struct MatrixConfig {
     double rain_seconds = 15.0;
     // A streak adds a cell every 1/30...1/4 s; in the fill it runs 3x faster.
     double step_seconds_low = 1.0 / 30.0, step_seconds_high = 0.25;
+    // The fill and the dissolve walk every column's rows, so they also go as
+    // many times faster as the canvas is taller than 1080p's.
     int fill_speed_up = 3;
     // Every 0.05...0.15 s, 1...3 idle columns start per 80 columns of canvas
     // (wide canvases would look sparse with a fixed count).
@@ -50,10 +53,6 @@ struct MatrixConfig {
     double dim_factor = 0.65;
     double resolve_every_seconds = 0.05;
     int resolve_low = 1, resolve_high = 4;
-    // The fill and the dissolve walk every column's rows: on a canvas taller
-    // than this (a 1080p screen) they go as many times faster, so a 4K
-    // screen takes no longer.
-    int reference_rows = 51;
     int final_colours = 9;
     double final_seconds_per_colour = 0.05;
     // The banner sinks into the rain as it begins.
@@ -109,7 +108,6 @@ private:
     RainCell& at(int column, int row) {
         return _cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(column)];
     }
-    [[nodiscard]] double tallness() const { return std::max(1.0, _height / static_cast<double>(_config.reference_rows)); }
     Colour rain_colour() { return random.pick(_config.rain_gradient.spectrum()); }
     char32_t rain_symbol() { return random.pick(std::span<const char32_t>(RAIN_SYMBOLS)); }
 
@@ -153,7 +151,7 @@ private:
         c.head = -1;
         c.step_ticks = ticks_between(random, _config.step_seconds_low, _config.step_seconds_high);
         if (fill) {
-            c.step_ticks = std::max(1, static_cast<int>(std::lround(c.step_ticks / (_config.fill_speed_up * tallness()))));
+            c.step_ticks = std::max(1, static_cast<int>(std::lround(c.step_ticks / (_config.fill_speed_up * height_factor(layout.canvas())))));
         }
         c.length = fill ? _height
                         : random.integer(std::max(1, static_cast<int>(_config.shortest_streak * _height)), _height);
@@ -256,7 +254,7 @@ private:
         for (int c = 0; c < _width; ++c) {
             auto& rows = _unresolved[static_cast<std::size_t>(c)];
             const int count = static_cast<int>(
-                std::lround(random.integer(_config.resolve_low, _config.resolve_high) * tallness()));
+                std::lround(random.integer(_config.resolve_low, _config.resolve_high) * height_factor(layout.canvas())));
             for (int n = count; n > 0 && !rows.empty(); --n) {
                 const int row = rows.back();
                 rows.pop_back();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/placement.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -24,11 +25,10 @@ struct OverflowConfig {
     // of the banner, which would not even fill one.
     int screens_low = 3, screens_high = 5;
     // A push comes after 0...`most_wait_steps` waits of `wait_step_seconds`
-    // and moves on average one row for every `rows_per_push_step` rows of
-    // canvas, so that the screens take as long on any canvas.
+    // and moves on average a row on a 1080p canvas, more on taller ones, so
+    // that the screens take as long on any canvas.
     double wait_step_seconds = 0.01667;
     int most_wait_steps = 3;
-    double rows_per_push_step = 51.0;
     std::vector<Colour> overflow_stops = {"f2ebc0"_hex, "8dbfb3"_hex, "f2ebc0"_hex};
     // Each copy shows the first `least_kept`...all of its row's glyphs, and
     // its tone is one of these shades of the overflow colours. On an art whose
@@ -62,7 +62,7 @@ public:
             for (Colour stop : _config.overflow_stops) stops.push_back(lerp(BLACK, stop, tone));
             _tones.emplace_back(std::move(stops), std::vector<int>{std::max(1, layout.rows() / 2)});
         }
-        _rows_per_push = std::max(1.0, layout.rows() / _config.rows_per_push_step);
+        _rows_per_push = height_factor(layout.canvas());
     }
 
 private:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/placement.hpp"
 #include "engine/orders.hpp"
 #include "engine/pace.hpp"
 #include "engine/scene_cache.hpp"
@@ -29,10 +30,9 @@ struct RainConfig {
     Gradient final_gradient{{"488bff"_hex, "b2e7de"_hex, "57eaf7"_hex}, 12};
     Direction final_direction = Direction::diagonal;
     // Falling speed in cells per second (on screen), drawn per drop, on a
-    // canvas `reference_rows` high; the speeds grow with the canvas's
-    // height, so a fall takes as long on any screen.
+    // 1080p canvas; the speeds grow with the canvas's height, so a fall
+    // takes as long on any screen.
     double slowest = 19.8, fastest = 34.2;
-    int reference_rows = 51;
     // Drops gather speed as they fall. The banner's drops set off from
     // just above the canvas, so they come into sight already falling: from
     // the top row an ease-in would park them there for a quarter second.
@@ -73,7 +73,7 @@ public:
           _drizzle(stage, drizzle_capacity()) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
         const Rect& canvas = layout.canvas();
-        _scale = std::max(1.0, static_cast<double>(canvas.height()) / _config.reference_rows);
+        _scale = height_factor(canvas);
         const auto count = static_cast<double>(stage.art_count());
         const double release = std::clamp(count / _config.drops_per_second, _config.fewest_release_seconds,
                                           _config.most_release_seconds);
