@@ -3,7 +3,9 @@
 // flight, pulling back, rushing in, overshooting together and springing into
 // place, warming from orange into the gradient.
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "effects/effects.hpp"
 #include "engine/journey.hpp"
@@ -29,6 +31,15 @@ struct ScatteredConfig {
     double swoop_seconds = 3.6;
     Easing swoop_easing = Easing::in_out_back;
     int moving_layer = 1;
+    // At most 20 % of the canvas's cells' worth of glyphs are strewn: of an
+    // art that would crowd the canvas (strewn, a screenful of glyphs would
+    // mostly hide one another), the others fade out where they stand within
+    // 0.8 s and fade back in at home over the swoop's last 45 %.
+    double most_strewn_share = 0.2;
+    int stay_colours = 8;
+    int stay_delays = 8;
+    double stay_fade_seconds = 0.4, stay_most_delay_seconds = 0.4;
+    double return_from = 0.55;
 };
 
 class Scattered final : public Effect {
@@ -39,7 +50,45 @@ public:
 
 private:
     void start() override {
-        for (Character* character : art_characters()) _acts.way_out().add(tick_count(), *character);
+        auto glyphs = art_characters();
+        const Rect& canvas = layout.canvas();
+        const auto most = static_cast<std::size_t>(_config.most_strewn_share * canvas.width() * canvas.height());
+        _stays.assign(glyphs.size(), false);
+        if (glyphs.size() > most) {
+            auto staying = glyphs;
+            random.shuffle(staying);
+            staying.resize(glyphs.size() - most);
+            for (Character* character : staying) _stays[static_cast<std::size_t>(character->id)] = true;
+        }
+        for (Character* character : glyphs) {
+            if (stays(*character)) {
+                fade_out(*character);
+            } else {
+                _acts.way_out().add(tick_count(), *character);
+            }
+        }
+    }
+
+    [[nodiscard]] bool stays(const Character& character) const { return _stays[static_cast<std::size_t>(character.id)]; }
+
+    void fade_out(Character& character) {
+        const int delay = random.integer(0, _config.stay_delays - 1);
+        stage.activate_scene(character, _staying.get(SceneCache::key(character.final_colour, delay), [&](Scene& s) {
+            const double seconds = _config.stay_most_delay_seconds * delay / std::max(1, _config.stay_delays - 1);
+            if (seconds > 0.0) s.add(OWN_SYMBOL, character.final_colour, seconds);
+            s.add_colours(fade(character.final_colour, BLACK, _config.stay_colours),
+                          _config.stay_fade_seconds / _config.stay_colours);
+        }), {SetVisible{false}});
+    }
+
+    // Dark while the strewn glyphs swoop in, then lit with their landing.
+    void fade_in(Character& character) {
+        character.visible = true;
+        stage.activate_scene(character, _staying.get(SceneCache::key(character.final_colour, _config.stay_delays), [&](Scene& s) {
+            s.add(U' ', BLACK, _config.return_from * _config.swoop_seconds);
+            s.add_colours(fade(BLACK, character.final_colour, _config.stay_colours),
+                          (1.0 - _config.return_from) * _config.swoop_seconds / _config.stay_colours);
+        }));
     }
 
     // The colour that follows a glyph's flight out (variant 0) or home
@@ -64,6 +113,10 @@ private:
     }
 
     void gather(Character& character) {
+        if (stays(character)) {
+            fade_in(character);
+            return;
+        }
         const auto path = Path::to(character.home, speed_to_cover(character.cell, character.home, _config.swoop_seconds),
                                    {.easing = _config.swoop_easing, .layer = _config.moving_layer});
         stage.activate_path(character, path, {SetLayer{0}});
@@ -75,7 +128,8 @@ private:
     [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
     ScatteredConfig _config;
-    SceneCache _scenes;
+    SceneCache _scenes, _staying;
+    std::vector<bool> _stays;  // by art index: fades out and in at home
     // All swoop home together after the pause.
     RoundTrip _acts{[this](Character& c) { scatter(c); }, [this](Character& c) { gather(c); },
                     [this](Timetable& back, int now) {
