@@ -206,10 +206,11 @@ private:
         const std::size_t pieces = shell.pieces + static_cast<std::size_t>(shell.sparks);
         const double turn = random.real(0.0, 2.0 * std::numbers::pi);
         std::size_t piece = 0;
+        // Each piece's own place on the ring, shifted a little either way
+        // and a little inward.
         auto target = [&] {
-            const double angle =
-                turn + 2.0 * std::numbers::pi * (static_cast<double>(piece++) + random.real(-_config.ring_jitter, _config.ring_jitter)) /
-                           static_cast<double>(pieces);
+            const double place = static_cast<double>(piece++) + random.real(-_config.ring_jitter, _config.ring_jitter);
+            const double angle = turn + 2.0 * std::numbers::pi * place / static_cast<double>(pieces);
             return point_on_circle(shell.burst, _radius * (1.0 - random.real(0.0, _config.ring_depth)), angle);
         };
         for (Character* glyph : shell.glyphs) stage.deactivate_scene(*glyph);  // the exit may still be running

@@ -1,7 +1,8 @@
 // Scattered: the banner bursts apart, its glyphs strewn over the canvas and
 // gliding to rest as they cool to orange; then all of them swoop home in one
 // flight, pulling back, rushing in, overshooting together and springing into
-// place, warming from orange into the gradient.
+// place, warming from orange into the gradient. (Of an art that would crowd
+// the canvas, part stays home, fading out and back in with the landing.)
 
 #include <algorithm>
 #include <memory>
@@ -84,7 +85,8 @@ private:
     // Dark while the strewn glyphs swoop in, then lit with their landing.
     void fade_in(Character& character) {
         character.visible = true;
-        stage.activate_scene(character, _staying.get(SceneCache::key(character.final_colour, _config.stay_delays), [&](Scene& s) {
+        const auto key = SceneCache::key(character.final_colour, _config.stay_delays);
+        stage.activate_scene(character, _staying.get(key, [&](Scene& s) {
             s.add(U' ', BLACK, _config.return_from * _config.swoop_seconds);
             s.add_colours(fade(BLACK, character.final_colour, _config.stay_colours),
                           (1.0 - _config.return_from) * _config.swoop_seconds / _config.stay_colours);
