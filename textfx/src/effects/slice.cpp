@@ -1,18 +1,20 @@
-// Slice: a white-hot blade runs down the middle of the banner, cutting it in
-// two, and the halves shoot apart off the canvas (by default the left half
-// up, the right half down); then the left half rushes down from above while
-// the right half rushes up from below, both braking hard as they meet in
-// place, and the seam flashes as it welds. Colours stay final.
+// Slice: a white-hot blade, a solid bar with a cyan glow either side, runs
+// down the middle of the banner, cutting it in two, and the halves shoot apart
+// clean off the canvas (by default the left half up, the right half down).
+// After a beat of darkness the left half rushes down from above while the
+// right half rushes up from below, both braking hard as they meet in place,
+// and the seam flashes white as it welds. Colours stay final.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/easing.hpp"
 #include "engine/journey.hpp"
 #include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
@@ -44,22 +46,32 @@ struct SliceConfig {
     // The hand-over: the halves start apart and shoot off the canvas.
     double most_leave_seconds = 0.75;
     Easing leave_easing = Easing::in_quad;
+    // Once both halves are gone the canvas stays dark this long, so the
+    // viewer sees them leave rather than bounce off the edges.
+    double dark_seconds = 0.2;
     // One half, either, sets off up to this long after the other.
     double most_lag_seconds = 0.15;
     // The cut: a blade runs along it from one side of the banner to the
-    // other in `blade_seconds`, a white streak fading behind it, and the
-    // glyph of each half nearest to the cut (no more than `seam_depth`
-    // cells away) flashes white as it passes; the halves part when it is
-    // through. The same glyphs flash again as they land.
+    // other in `blade_seconds`, a white bar with a glow on both sides fading
+    // behind it, and the glyphs of each half within `seam_depth` cells of
+    // the cut flash white as it passes; the halves part when it is through.
+    // As the halves come to rest the blade lights the seam once more and the
+    // same glyphs flash again: a thin outline turning white barely shows, a
+    // white bar does.
     double blade_seconds = 0.3;
-    std::array<char32_t, 3> blades = {U'┃', U'━', U'╱'};  // vertical, horizontal, diagonal cut
+    char32_t blade_core = U'█';
+    char32_t blade_glow = U'▒';
     Colour blade = WHITE;
     Colour blade_fade = "00D1FF"_hex;
-    int blade_colours = 5;
+    Colour glow = "7FE8FF"_hex;
+    Colour glow_fade = "004A66"_hex;
+    int blade_colours = 8;
     double blade_seconds_per_colour = 0.06;
     int blade_layer = 2;
-    int seam_depth = 2;
+    int seam_depth = 1;
     Colour flash = WHITE;
+    // White held for the first few colours, then fading into the glyph's own.
+    int flash_white_colours = 4;
     int flash_colours = 10;
     double flash_seconds_per_colour = 0.05;
     int moving_layer = 1;
@@ -109,15 +121,13 @@ private:
             break;
         case SliceDirection::diagonal: steps = {Step{1, -1}, Step{-1, 1}}; break;
         }
-        // The seam: per half and place along the cut, the glyph nearest to it.
-        std::array<std::map<int, Character*>, 2> seam;
+        // The seam: the glyphs of either half close to the cut.
+        std::vector<Character*> seam;
         auto depth = [&](const Character* c) { return std::abs(across(c->home) - (across(c->home) > 0 ? 1 : 0)); };
         for (Character* c : art_characters()) {
             const std::size_t h = across(c->home) <= 0 ? 0 : 1;
             halves[h].push_back(c);
-            if (depth(c) > _config.seam_depth) continue;
-            auto [at, added] = seam[h].try_emplace(along(c->home), c);
-            if (!added && depth(c) < depth(at->second)) at->second = c;
+            if (depth(c) <= _config.seam_depth) seam.push_back(c);
         }
         // The blade's way: the cells on the cut from just before the art to
         // just past it, on the first half's side.
@@ -145,20 +155,25 @@ private:
             const double passed = last != first ? static_cast<double>(along(cell) - first) / (last - first) : 0.0;
             return tick_count() + static_cast<int>(std::lround(std::clamp(passed, 0.0, 1.0) * blade));
         };
-        const char32_t edge = _config.blades[static_cast<std::size_t>(_config.direction)];
+        // The glow lies beside the bar, one cell across the cut either way.
+        const Cell beside = _config.direction == SliceDirection::horizontal ? Cell{0, 1} : Cell{1, 0};
+        const char32_t glow = _config.blade_glow;
         for (Cell cell : way) {
-            if (!layout.canvas().contains(cell)) continue;
-            Character& streak = stage.add(edge, cell);
-            streak.layer = _config.blade_layer;
-            _blade.add(passing(cell), streak);
-        }
-        _seam.assign(stage.art_count(), false);
-        for (const auto& side : seam) {
-            for (const auto& [place, c] : side) {
-                _blade.add(passing(c->home), *c);
-                _seam[static_cast<std::size_t>(c->id)] = true;
+            const int at = passing(cell);
+            const std::array<std::pair<Cell, char32_t>, 3> parts = {
+                std::pair{cell, _config.blade_core},
+                std::pair{Cell{cell.column - beside.column, cell.row - beside.row}, glow},
+                std::pair{Cell{cell.column + beside.column, cell.row + beside.row}, glow}};
+            for (const auto& [place, symbol] : parts) {
+                if (!layout.canvas().contains(place)) continue;
+                Character& streak = stage.add(symbol, place);
+                streak.layer = _config.blade_layer;
+                _blade.add(at, streak);
+                _streaks.push_back(&streak);
             }
         }
+        for (Character* c : seam) _blade.add(passing(c->home), *c);
+        _seam = std::move(seam);
         _away.resize(stage.art_count());
         const auto lagging = static_cast<std::size_t>(random.integer(0, 1));
         const int lag = ticks_or_none(random.real(0.0, _config.most_lag_seconds));
@@ -168,6 +183,7 @@ private:
             const double length = screen_distance(Cell{0, 0}, shift);
             const double seconds = std::min(length / speed, _config.most_seconds);
             const double leave_seconds = std::min(length / speed, _config.most_leave_seconds);
+            _back[h] = {length, seconds};
             for (Character* c : halves[h]) {
                 const Cell away{c->home.column + shift.column, c->home.row + shift.row};
                 _away[static_cast<std::size_t>(c->id)] = {
@@ -202,17 +218,34 @@ private:
     void come_back(Character& c) {
         const auto id = static_cast<std::size_t>(c.id);
         const auto path = Path::to(c.home, _away[id].speed, {.easing = _config.easing, .layer = _config.moving_layer});
-        if (_seam[id]) {
-            stage.activate_path(c, path, {SetLayer{0}, ActivateScene{flash_scene(c)}});
-        } else {
-            stage.activate_path(c, path, {SetLayer{0}});
+        stage.activate_path(c, path, {SetLayer{0}});
+    }
+
+    // Both halves come back after the beat of darkness; the seam welds on
+    // the tick the later half is within half a row of home, not when its
+    // ease-out has crept over the last fraction of a cell.
+    void plan_back(Timetable& back, int now) {
+        const int start = now + ticks_or_none(_config.dark_seconds);
+        for (Character* c : art_characters()) back.add(start, *c);
+        int weld = start;
+        for (const Trip& trip : _back) {
+            const int duration = ticks(trip.seconds);
+            int tick = 1;
+            while (tick < duration && (1.0 - ease(_config.easing, static_cast<double>(tick) / duration)) * trip.length > 1.0) {
+                ++tick;
+            }
+            weld = std::max(weld, start + tick - 1);
         }
+        for (Character* streak : _streaks) _blade.add(weld, *streak);
+        for (Character* c : _seam) _blade.add(weld, *c);
     }
 
     [[nodiscard]] const std::shared_ptr<const Scene>& flash_scene(const Character& c) {
         return _scenes.get(SceneCache::key(c.final_colour), [&](Scene& scene) {
-            scene.add_colours(fade(_config.flash, c.final_colour, _config.flash_colours),
-                              _config.flash_seconds_per_colour);
+            std::vector<Colour> colours(static_cast<std::size_t>(_config.flash_white_colours), _config.flash);
+            const auto fading = fade(_config.flash, c.final_colour, _config.flash_colours);
+            colours.insert(colours.end(), fading.begin(), fading.end());
+            scene.add_colours(colours, _config.flash_seconds_per_colour);
         });
     }
 
@@ -222,8 +255,10 @@ private:
                 stage.activate_scene(*c, flash_scene(*c));
                 continue;
             }
-            const auto& streak = _scenes.get(SceneCache::key(_config.blade, -1), [&](Scene& scene) {
-                scene.add_colours(fade(_config.blade, _config.blade_fade, _config.blade_colours),
+            const bool core = c->look.symbol == _config.blade_core;
+            const auto& streak = _scenes.get(SceneCache::key(core ? _config.blade : _config.glow, -1), [&](Scene& scene) {
+                scene.add_colours(core ? fade(_config.blade, _config.blade_fade, _config.blade_colours)
+                                       : fade(_config.glow, _config.glow_fade, _config.blade_colours),
                                   _config.blade_seconds_per_colour);
             });
             c->visible = true;
@@ -232,23 +267,27 @@ private:
         _acts.update(tick_count(), stage);
     }
 
-    [[nodiscard]] bool pending() const override { return !_acts.done(); }
+    [[nodiscard]] bool pending() const override { return !_acts.done() || !_blade.done(); }
 
     struct Away {
         std::shared_ptr<const Path> path;
         double speed = 1.0;
     };
+    // A half's way home: its length on screen and how long it takes.
+    struct Trip {
+        double length = 0.0;
+        double seconds = 0.0;
+    };
 
     SliceConfig _config;
     std::vector<Away> _away;  // by character id
-    std::vector<bool> _seam;  // by character id
+    std::array<Trip, 2> _back{};
+    std::vector<Character*> _seam;
+    std::vector<Character*> _streaks;
     Timetable _blade;
     SceneCache _scenes;
-    // Both halves come back together.
     RoundTrip _acts{[this](Character& c) { leave(c); }, [this](Character& c) { come_back(c); },
-                    [this](Timetable& back, int now) {
-                        for (Character* c : art_characters()) back.add(now, *c);
-                    }};
+                    [this](Timetable& back, int now) { plan_back(back, now); }};
 };
 
 }  // namespace
