@@ -31,11 +31,13 @@ struct RainConfig {
     Direction final_direction = Direction::diagonal;
     // Falling speed in cells per second (on screen), drawn per drop, on a
     // 1080p canvas; the speeds grow with the canvas's height, so a fall
-    // takes as long on any screen.
+    // takes as long on any screen. The drizzle drifts; the banner's drops
+    // fall fast and at a steady speed, so that the first land about a
+    // second in and none hang in the rows above the banner as an ease-in
+    // would leave them.
     double slowest = 19.8, fastest = 34.2;
-    // Drops gather speed as they fall. The banner's drops set off from
-    // just above the canvas, so they come into sight already falling: from
-    // the top row an ease-in would park them there for a quarter second.
+    double drop_slowest = 55.0, drop_fastest = 90.0;
+    // Drizzle drops gather speed as they fall.
     Easing fall_easing = Easing::in_quad;
     // The banner's drops fall at about `drops_per_second`, spread over
     // `fewest_release_seconds` to `most_release_seconds` whatever the
@@ -44,19 +46,24 @@ struct RainConfig {
     double fewest_release_seconds = 2.5, most_release_seconds = 6.0;
     int landing_colours = 8;
     double landing_seconds_per_colour = 0.05;
-    // The banner fades into the darkest blue before its drops fall.
+    // The banner fades into the darkest blue; its drops start falling
+    // `drops_lead_seconds` before the last glyph is gone.
     int exit_colours = 10;
     double exit_seconds_per_colour = 0.04;
-    double exit_most_delay_seconds = 0.5;
+    double exit_most_delay_seconds = 0.35;
+    double drops_lead_seconds = 0.45;
     // The drizzle: drops all over the canvas, about `drizzle_per_cell` a
-    // second for every cell so that any screen is as rainy. Each shows up
+    // second for every cell so that any screen is as rainy, in the shades
+    // from `drizzle_darkest_shade` up: the darkest ones vanish on black and
+    // the canvas would look empty while the banner is gone. Each shows up
     // anywhere in the upper `drizzle_start_share` of the canvas, brightening
     // out of the dark, falls for `shortest_drizzle_seconds` to
     // `longest_drizzle_seconds` (or to the bottom) and fades again, behind
     // the banner: rain passing through the light. It sets in over
     // `drizzle_onset_seconds` and stops once the banner's last drop is on
     // its way, so it has passed by the time that drop lands.
-    double drizzle_per_cell = 0.012;
+    double drizzle_per_cell = 0.02;
+    std::size_t drizzle_darkest_shade = 2;
     double drizzle_start_share = 0.6;
     double shortest_drizzle_seconds = 0.8, longest_drizzle_seconds = 2.0;
     double drizzle_onset_seconds = 0.5;
@@ -94,7 +101,7 @@ private:
                                           .colours = _config.exit_colours,
                                           .seconds_per_colour = _config.exit_seconds_per_colour,
                                           .most_delay_seconds = _config.exit_most_delay_seconds});
-        _drops_from_tick = ticks(gone);
+        _drops_from_tick = ticks_or_none(gone - _config.drops_lead_seconds);
         auto all = art_characters();
         for (Group& row : group_characters(all, Grouping::rows_bottom_to_top)) {
             random.shuffle(row);
@@ -121,7 +128,8 @@ private:
             scene.add_colours(fade(character.look.colour, character.final_colour, _config.landing_colours),
                               _config.landing_seconds_per_colour);
         });
-        const auto fall = Path::to(character.home, speed(), {.easing = _config.fall_easing, .layer = _config.falling_layer});
+        const double fall_speed = random.real(_config.drop_slowest, _config.drop_fastest) * _scale;
+        const auto fall = Path::to(character.home, fall_speed, {.layer = _config.falling_layer});
         stage.activate_path(character, fall, {SetLayer{0}, ActivateScene{landing}});
     }
 
@@ -134,7 +142,8 @@ private:
             const int row = random.integer(canvas.top, lowest_start);
             Character* drop = _drizzle.take_at({column, row});
             if (drop == nullptr) return;
-            const auto shade = random.below(_config.drop_colours.size());
+            const auto shade = _config.drizzle_darkest_shade + static_cast<std::size_t>(
+                               random.below(_config.drop_colours.size() - _config.drizzle_darkest_shade));
             const auto symbol = random.below(_config.drops.size());
             const auto& fading = _scenes.get(SceneCache::key(_config.drop_colours[shade], -1 - static_cast<int>(symbol)),
                                              [&](Scene& scene) {
