@@ -11,6 +11,7 @@
 #include "engine/journey.hpp"
 #include "engine/orders.hpp"
 #include "engine/placement.hpp"
+#include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -94,6 +95,18 @@ private:
         const Rect& canvas = layout.canvas();
         _speed_scale = std::max(1.0, vertical ? 1.0 * canvas.height() / _config.reference_rows
                                               : 1.0 * canvas.width() / _config.reference_columns);
+        // Many glyphs wait on each cell of the edge, but one shows: the last
+        // to pour from it. The others wait out of sight, so that a screenful
+        // of art is not drawn onto one row every frame.
+        std::vector<int> last_from(static_cast<std::size_t>(vertical ? canvas.width() : canvas.height()), -1);
+        for (const Character* character : _pour_order) {
+            const int along = vertical ? character->home.column - canvas.left : character->home.row - canvas.top;
+            last_from[static_cast<std::size_t>(along)] = character->id;
+        }
+        _shown_waiting.assign(stage.art_count(), false);
+        for (const int id : last_from) {
+            if (id >= 0) _shown_waiting[static_cast<std::size_t>(id)] = true;
+        }
         const std::vector<Character*> rise_order(_pour_order.rbegin(), _pour_order.rend());
         _acts.way_out().spread(rise_order, tick_count(), std::min(_config.rise_seconds, _pour_seconds / 4.0));
     }
@@ -107,14 +120,21 @@ private:
         const double speed = speed_within(screen_distance(character.cell, source), _config.rise_speedup * fall_speed(),
                                           _config.most_rise_flight_seconds);
         const auto path = Path::to(source, speed, {.easing = _config.rise_easing, .layer = _config.moving_layer});
-        stage.activate_path(character, path);
-        stage.activate_scene(character, distance_fade(character.final_colour, _config.start_colour, _config.colours));
+        Completion then;
+        if (!_shown_waiting[static_cast<std::size_t>(character.id)]) then.push_back(SetVisible{false});
+        stage.activate_path(character, path, std::move(then));
+        stage.activate_scene(character, _scenes.get(SceneCache::key(character.final_colour, 0), [&](Scene& scene) {
+            scene = *distance_fade(character.final_colour, _config.start_colour, _config.colours);
+        }));
     }
 
     void fall(Character& character) {
         const auto path = Path::to(character.home, fall_speed(), {.easing = _config.easing, .layer = _config.moving_layer});
+        character.visible = true;
         stage.activate_path(character, path, {SetLayer{0}});
-        stage.activate_scene(character, distance_fade(_config.start_colour, character.final_colour, _config.colours));
+        stage.activate_scene(character, _scenes.get(SceneCache::key(character.final_colour, 1), [&](Scene& scene) {
+            scene = *distance_fade(_config.start_colour, character.final_colour, _config.colours);
+        }));
     }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }
@@ -123,6 +143,8 @@ private:
     double _pour_seconds = 1.0;
     double _speed_scale = 1.0;
     std::vector<Character*> _pour_order;
+    std::vector<bool> _shown_waiting;  // by character id
+    SceneCache _scenes;  // the looks, shared by glyphs of one final colour
     RoundTrip _acts{[this](Character& c) { rise(c); }, [this](Character& c) { fall(c); },
                     [this](Timetable& back, int now) {
                         back.spread(_pour_order, now, _pour_seconds);
