@@ -12,6 +12,7 @@
 #include "engine/orders.hpp"
 #include "engine/pace.hpp"
 #include "engine/placement.hpp"
+#include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -166,10 +167,11 @@ private:
             const double speed = speed_within(screen_distance(out, to_point(glyph->home)), _config.home_speed,
                                               _config.most_home_seconds);
             auto home = Path::to(glyph->home, speed, {.easing = _config.home_easing, .layer = 1});
-            auto glow = std::make_shared<Scene>();
-            glow->add_colours(fade(_config.pop_colour, glyph->final_colour, _config.pop_colours), _config.pop_seconds_per_colour);
+            const auto& glow = _glows.get(SceneCache::key(glyph->final_colour), [&](Scene& scene) {
+                scene.add_colours(fade(_config.pop_colour, glyph->final_colour, _config.pop_colours), _config.pop_seconds_per_colour);
+            });
             stage.activate_path(*glyph, std::move(burst), {ActivatePath{std::move(home), {SetLayer{0}}}});
-            stage.activate_scene(*glyph, _sparks, {ActivateScene{std::move(glow)}});
+            stage.activate_scene(*glyph, _sparks, {ActivateScene{glow}});
         }
     }
 
@@ -191,6 +193,7 @@ private:
     std::size_t _released = 0;
     std::size_t _popped = 0;
     std::shared_ptr<Scene> _sparks;
+    SceneCache _glows;  // by final colour
 };
 
 }  // namespace
