@@ -40,9 +40,12 @@ struct BubblesConfig {
     double bubble_delay_seconds = 1.0 / 3.0;
     double most_release_seconds = 10.0;
     // Bubbles set out above the art and pop beside it, within this share of
-    // the art's width on either side: on a large canvas the banner's bubbles
-    // stay around the banner and its glyphs do not glide home from afar.
+    // the art's width on either side (at least `fewest_drift_columns`, so
+    // that a narrow art's bubbles do not pile up in one column): on a large
+    // canvas the banner's bubbles stay around the banner and its glyphs do
+    // not glide home from afar.
     double drift_margin = 0.5;
+    int fewest_drift_columns = 16;
     double spark_seconds = 0.15;
     double burst = 3.0;
     double burst_speed = 18.0;
@@ -98,7 +101,7 @@ private:
             bubble.colour = random.pick(_config.bubble_colours);
         }
         const Rect& text = layout.text();
-        const int margin = static_cast<int>(_config.drift_margin * text.width());
+        const int margin = std::max(_config.fewest_drift_columns, static_cast<int>(_config.drift_margin * text.width()));
         _drift = {std::max(canvas.left, text.left - margin), canvas.top, std::min(canvas.right, text.right + margin), canvas.bottom};
         if (_drift.empty()) _drift = canvas;
         _bubbles_from = ticks(fade_out_art({.to = BLACK, .most_delay_seconds = _config.exit_most_delay_seconds}));
