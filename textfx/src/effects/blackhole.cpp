@@ -26,7 +26,8 @@ struct BlackholeConfig {
     char32_t ring_symbol = U'*';
     std::vector<char32_t> singularity = {U'◦', U'◎', U'◉', U'●', U'◉', U'◎', U'◦'};
     Gradient starfield{{"4a4a4d"_hex, WHITE}, 6};
-    Colour blackhole = WHITE;
+    // The ring is white, dimming to grey on one side, so that its turn shows.
+    Gradient ring_shades{{WHITE, "6a6a70"_hex, WHITE}, 12};
     std::vector<Colour> star_colours = {"ffcc0d"_hex, "ff7326"_hex, "ff194d"_hex,
                                         "bf2669"_hex, "702a8c"_hex, "049dbf"_hex};
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, WHITE}, 9};
@@ -39,6 +40,8 @@ struct BlackholeConfig {
     double smallest_ring = 3.0;
     // The ring's glyphs sit on its outline this far apart on screen: every
     // other column across its top and bottom, every row down its sides.
+    // It turns by jumping all its glyphs on to the next cells of the outline
+    // together, `ring_speed` cells a second along it, so its gaps stay even.
     double ring_spacing = 2.0;
     // The starfield covers 3...6 % of the canvas's cells on every screen: a
     // small art is joined by stars of the field's own, which light up while
@@ -206,6 +209,11 @@ private:
         while (_released < _ring.size() && _forming_from + static_cast<int>(_released * spread) <= now) {
             form(_released++);
         }
+        if (_turning == _ring.size() && !_collapsing && !_ring.empty()) {
+            const int step = std::max(1, ticks(_config.ring_spacing / _config.ring_speed));
+            const auto shift = static_cast<std::size_t>((now - _turning_from) / step);
+            for (std::size_t i = 0; i < _ring.size(); ++i) _ring[i]->cell = to_cell(_slots[(i + shift) % _slots.size()]);
+        }
         if (!_consuming && now >= _consume_from) start_consuming();
         const auto still_falling = static_cast<std::size_t>(_config.collapse_while_falling * _falling.size());
         if (_consuming && !_collapsing && _consumed + still_falling >= _falling.size() && _turning == _ring.size()) {
@@ -218,23 +226,19 @@ private:
         Character& glyph = *_ring[index];
         stage.deactivate_scene(glyph);
         glyph.visible = true;
-        glyph.look = {_config.ring_symbol, _config.blackhole};
+        glyph.look = {_config.ring_symbol,
+                      _config.ring_shades.at(static_cast<double>(index) / static_cast<double>(_ring.size()))};
         const int arrival = _forming_from + ticks(_config.forming_seconds);
         const Cell slot = to_cell(_slots[index]);
         const double seconds = std::max(1.0 / TICK_RATE, (arrival - tick_count()) / TICK_RATE);
         stage.activate_path(glyph, Path::to(slot, speed_to_cover(glyph.cell, slot, seconds),
                                             {.easing = _config.forming_easing, .layer = 1}),
-                            {Callback{[this, index](Character& c) { turn(c, index); }}});
+                            {Callback{[this](Character& c) { turn(c); }}});
     }
 
-    void turn(Character& glyph, std::size_t index) {
-        const std::size_t count = _slots.size();
-        std::vector<Waypoint> around;
-        around.reserve(count);
-        for (std::size_t step = 1; step <= count; ++step) around.push_back({_slots[(index + step) % count]});
-        stage.activate_path(glyph, std::make_shared<const Path>(std::move(around), _config.ring_speed,
-                                                                PathOptions{.layer = 1, .loop = true}));
-        ++_turning;
+    void turn(Character& glyph) {
+        glyph.layer = 1;
+        if (++_turning == _ring.size()) _turning_from = tick_count();
     }
 
     void start_consuming() {
@@ -358,6 +362,7 @@ private:
     double _pulse_radius = 0.0;
     std::size_t _released = 0;
     std::size_t _turning = 0;
+    int _turning_from = 0;
     std::size_t _consumed = 0;
     std::size_t _collapsed = 0;
     bool _consuming = false;
