@@ -26,7 +26,8 @@ struct BlackholeConfig {
     char32_t ring_symbol = U'*';
     std::vector<char32_t> singularity = {U'◦', U'◎', U'◉', U'●', U'◉', U'◎', U'◦'};
     Gradient starfield{{"4a4a4d"_hex, WHITE}, 6};
-    Colour blackhole = WHITE;
+    // The ring is white, dimming to grey on one side, so that its turn shows.
+    Gradient ring_shades{{WHITE, "6a6a70"_hex, WHITE}, 12};
     std::vector<Colour> star_colours = {"ffcc0d"_hex, "ff7326"_hex, "ff194d"_hex,
                                         "bf2669"_hex, "702a8c"_hex, "049dbf"_hex};
     Gradient final_gradient{{"8A008A"_hex, "00D1FF"_hex, WHITE}, 9};
@@ -37,7 +38,11 @@ struct BlackholeConfig {
     double ring_of_art = 0.3;
     double ring_of_columns = 0.3, ring_of_rows = 0.4;
     double smallest_ring = 3.0;
-    int ring_glyphs_per_radius = 3;
+    // The ring's glyphs sit on its outline this far apart on screen: every
+    // other column across its top and bottom, every row down its sides.
+    // It turns by jumping all its glyphs on to the next cells of the outline
+    // together, `ring_speed` cells a second along it, so its gaps stay even.
+    double ring_spacing = 2.0;
     // The starfield covers 3...6 % of the canvas's cells on every screen: a
     // small art is joined by stars of the field's own, which light up while
     // the art scatters, and of an art that would crowd the field only that
@@ -59,6 +64,9 @@ struct BlackholeConfig {
     double forming_spread_seconds = 1.0, forming_seconds = 1.8;
     Easing forming_easing = Easing::in_out_sine;
     double consume_after_seconds = 0.8;
+    // The ring swells while this share of the stars is still falling, so
+    // it never turns alone for long.
+    double collapse_while_falling = 0.15;
     double ring_speed = 27.0;
     // Stars fall in at 10.2...18 cells a second on the catalogue's small
     // canvases; here the speeds grow so that the farthest star takes at most
@@ -74,12 +82,13 @@ struct BlackholeConfig {
     double swell = 3.0;
     double swell_seconds = 0.35, collapse_seconds = 0.6;
     Easing swell_easing = Easing::in_out_sine, collapse_easing = Easing::in_out_cubic;
-    // The singularity: a round blot of cells around the centre plays the
-    // symbols once, the outer cells a little after the centre, so the pulse
-    // ripples outward; about half a second in all.
-    double pulse_radius = 2.3;
+    // The singularity: a round blot of cells around the centre, 0.35 of the
+    // ring's radius (at least 2.3), plays the symbols once, the rim 0.25 s
+    // after the centre, so the pulse ripples outward; about 0.6 s in all.
+    double pulse_of_ring = 0.35;
+    double smallest_pulse = 2.3;
     double pulse_seconds_per_symbol = 0.055;
-    double pulse_ripple_seconds = 0.05;  // per cell from the centre
+    double pulse_ripple_seconds = 0.25;
     int pulse_layer = 3;
     // The banner bursts out of the point to near its home within 0.8 s,
     // then creeps in while it cools.
@@ -109,6 +118,7 @@ private:
                                      std::round(_config.ring_of_rows * canvas.height()));
         const double radius =
             std::max(std::min(std::round(_config.ring_of_art * art_side), fits), _config.smallest_ring);
+        _pulse_radius = std::max(_config.smallest_pulse, _config.pulse_of_ring * radius);
         build_twinkles();
 
         // The art glyphs that become stars, and the field's own stars.
@@ -136,14 +146,27 @@ private:
         }
         random.shuffle(stars);
 
-        const auto ring_count = std::min(stars.size(), static_cast<std::size_t>(_config.ring_glyphs_per_radius * radius));
+        const auto slots = ring_slots(canvas.centre(), radius, _config.ring_spacing);
+        const auto ring_count = std::min(stars.size(), slots.size());
         _ring.assign(stars.begin(), stars.begin() + static_cast<std::ptrdiff_t>(ring_count));
         _falling.assign(stars.begin() + static_cast<std::ptrdiff_t>(ring_count), stars.end());
-        _slots = circle_points(_centre, radius, static_cast<int>(ring_count));
+        for (std::size_t i = 0; i < ring_count; ++i) _slots.push_back(to_point(slots[i * slots.size() / ring_count]));
         _forming_from = ticks(longest);
         _consume_from = _forming_from + ticks(_config.consume_after_seconds);
         const double reach = screen_distance(_centre, to_point({canvas.left, canvas.top}));
         _consume_scale = std::max(1.0, reach / (_config.consume_speed_low * _config.consume_longest_seconds));
+    }
+
+    // Cells of the ring's outline, each the first at least `spacing` on from
+    // the one before, so the gaps are even wherever the outline runs.
+    static std::vector<Cell> ring_slots(Cell centre, double radius, double spacing) {
+        const auto outline = circle_outline(centre, radius);
+        std::vector<Cell> slots;
+        for (const Cell cell : outline) {
+            if (slots.empty() || screen_distance(slots.back(), cell) >= spacing) slots.push_back(cell);
+        }
+        while (slots.size() > 3 && screen_distance(slots.back(), slots.front()) < spacing) slots.pop_back();
+        return slots;
     }
 
     void build_twinkles() {
@@ -186,8 +209,16 @@ private:
         while (_released < _ring.size() && _forming_from + static_cast<int>(_released * spread) <= now) {
             form(_released++);
         }
+        if (_turning == _ring.size() && !_collapsing && !_ring.empty()) {
+            const int step = std::max(1, ticks(_config.ring_spacing / _config.ring_speed));
+            const auto shift = static_cast<std::size_t>((now - _turning_from) / step);
+            for (std::size_t i = 0; i < _ring.size(); ++i) _ring[i]->cell = to_cell(_slots[(i + shift) % _slots.size()]);
+        }
         if (!_consuming && now >= _consume_from) start_consuming();
-        if (_consuming && !_collapsing && _consumed == _falling.size() && _turning == _ring.size()) start_collapse();
+        const auto still_falling = static_cast<std::size_t>(_config.collapse_while_falling * _falling.size());
+        if (_consuming && !_collapsing && _consumed + still_falling >= _falling.size() && _turning == _ring.size()) {
+            start_collapse();
+        }
     }
 
     // Flies to its slot, arriving with the whole ring, and turns with it.
@@ -195,23 +226,19 @@ private:
         Character& glyph = *_ring[index];
         stage.deactivate_scene(glyph);
         glyph.visible = true;
-        glyph.look = {_config.ring_symbol, _config.blackhole};
+        glyph.look = {_config.ring_symbol,
+                      _config.ring_shades.at(static_cast<double>(index) / static_cast<double>(_ring.size()))};
         const int arrival = _forming_from + ticks(_config.forming_seconds);
         const Cell slot = to_cell(_slots[index]);
         const double seconds = std::max(1.0 / TICK_RATE, (arrival - tick_count()) / TICK_RATE);
         stage.activate_path(glyph, Path::to(slot, speed_to_cover(glyph.cell, slot, seconds),
                                             {.easing = _config.forming_easing, .layer = 1}),
-                            {Callback{[this, index](Character& c) { turn(c, index); }}});
+                            {Callback{[this](Character& c) { turn(c); }}});
     }
 
-    void turn(Character& glyph, std::size_t index) {
-        const std::size_t count = _slots.size();
-        std::vector<Waypoint> around;
-        around.reserve(count);
-        for (std::size_t step = 1; step <= count; ++step) around.push_back({_slots[(index + step) % count]});
-        stage.activate_path(glyph, std::make_shared<const Path>(std::move(around), _config.ring_speed,
-                                                                PathOptions{.layer = 1, .loop = true}));
-        ++_turning;
+    void turn(Character& glyph) {
+        glyph.layer = 1;
+        if (++_turning == _ring.size()) _turning_from = tick_count();
     }
 
     void start_consuming() {
@@ -262,10 +289,10 @@ private:
     // it as the centre's pulse ends.
     void pulse() {
         const Cell centre = to_cell(_centre);
-        for (const Cell cell : cells_in_circle(centre, _config.pulse_radius)) {
+        for (const Cell cell : cells_in_circle(centre, _pulse_radius)) {
             Character& blot = stage.add(U' ', cell);
             auto scene = std::make_shared<Scene>();
-            const double delay = _config.pulse_ripple_seconds * screen_distance(centre, cell);
+            const double delay = _config.pulse_ripple_seconds * screen_distance(centre, cell) / _pulse_radius;
             if (delay > 0.0) scene->add(U' ', BLACK, delay);
             for (char32_t symbol : _config.singularity) {
                 scene->add(symbol, random.pick(_config.star_colours), _config.pulse_seconds_per_symbol);
@@ -332,8 +359,10 @@ private:
     int _forming_from = 0;
     int _consume_from = 0;
     double _consume_scale = 1.0;
+    double _pulse_radius = 0.0;
     std::size_t _released = 0;
     std::size_t _turning = 0;
+    int _turning_from = 0;
     std::size_t _consumed = 0;
     std::size_t _collapsed = 0;
     bool _consuming = false;

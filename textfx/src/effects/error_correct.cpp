@@ -24,9 +24,13 @@ struct ErrorCorrectConfig {
     // swap of two equal ones would not show.
     double error_share = 0.1;
     int least_pairs = 12;
-    // A pair starts every beat; on a large art several pairs share a beat,
-    // so that starting never takes longer than `longest_start_seconds`.
+    // A pair starts every beat. The first beats are `seconds_between_pairs`
+    // apart, and the beats quicken as the pairs run out, to
+    // `last_seconds_between_pairs`, so the last few red cells do not linger.
+    // On a large art several pairs share a beat, so that starting never takes
+    // longer than `longest_start_seconds`.
     double seconds_between_pairs = 0.3;
+    double last_seconds_between_pairs = 0.05;
     double longest_start_seconds = 9.0;
     Colour error = "e74c3c"_hex;
     Colour correct = "45bf55"_hex;
@@ -82,8 +86,8 @@ private:
             a.look.colour = b.look.colour = _config.error;
             _pairs.emplace_back(&a, &b);
         }
-        const auto beats = std::max<std::size_t>(
-            1, static_cast<std::size_t>(_config.longest_start_seconds / _config.seconds_between_pairs));
+        const double mean_gap = 0.5 * (_config.seconds_between_pairs + _config.last_seconds_between_pairs);
+        const auto beats = std::max<std::size_t>(1, static_cast<std::size_t>(_config.longest_start_seconds / mean_gap));
         _per_beat = std::max<std::size_t>(1, (_pairs.size() + beats - 1) / beats);
         build_scenes();
     }
@@ -125,7 +129,8 @@ private:
             correct(*_pairs[_next].first);
             correct(*_pairs[_next].second);
         }
-        _next_beat = tick_count() + ticks(_config.seconds_between_pairs);
+        const double left = static_cast<double>(_pairs.size() - _next) / static_cast<double>(_pairs.size());
+        _next_beat = tick_count() + ticks(std::lerp(_config.last_seconds_between_pairs, _config.seconds_between_pairs, left));
     }
 
     void correct(Character& character) {
