@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -252,56 +253,109 @@ TEST(Scene, RunsItsFramesThenKeepsTheLastLook) {
     EXPECT_EQ(c.look.symbol, U'*');
 }
 
-TEST(Stage, HigherLayersWinSharedCellsThenLaterCharacters) {
-    Random random(1);
-    const Layout layout("ab", 2, 1);
-    Stage stage(layout, random);
-    Character& extra = stage.add(U'z', {0, 0});
-    for (Character& c : stage.characters()) {
-        c.visible = true;
-        c.cell = {0, 0};
-        c.look = {c.symbol, WHITE};
+TEST(Stage, SharedCellsShowTheHigherLayerThenTheDenserGlyphInAnyOrder) {
+    struct Contender {
+        char32_t symbol;
+        int layer;
+        Colour colour;
+    };
+    struct Case {
+        const char* what;
+        Contender first, second;
+        char32_t shows;  // 0: the cell stays empty
+        Colour colour;
+    };
+    const Colour red = "ff0000"_hex, blue = "0000ff"_hex;
+    const Case cases[] = {
+        {"full block over double line", {U'█', 1, red}, {U'═', 1, blue}, U'█', red},
+        {"dark shade over medium shade", {U'▓', 0, red}, {U'▒', 0, blue}, U'▓', red},
+        {"medium shade over light shade", {U'▒', 0, red}, {U'░', 0, blue}, U'▒', red},
+        {"light shade over a box line", {U'░', 0, red}, {U'╔', 0, blue}, U'░', red},
+        {"double line over light line", {U'═', 0, red}, {U'─', 0, blue}, U'═', red},
+        {"heavy line over light line", {U'┃', 0, red}, {U'│', 0, blue}, U'┃', red},
+        {"letter over light line", {U'A', 0, red}, {U'─', 0, blue}, U'A', red},
+        {"letter over a dot", {U'x', 0, red}, {U'.', 0, blue}, U'x', red},
+        {"glyph over blank", {U'.', 0, red}, {U' ', 0, blue}, U'.', red},
+        {"higher layer first", {U'─', 2, red}, {U'█', 1, blue}, U'─', red},
+        {"negative layers too", {U'.', -1, red}, {U'█', -2, blue}, U'.', red},
+        {"blank on a higher layer empties the cell", {U' ', 1, red}, {U'█', 0, blue}, 0, BLACK},
+        {"equal density: higher code point", {U'b', 0, red}, {U'a', 0, blue}, U'b', red},
+        {"same glyph: higher colour value", {U'#', 0, red}, {U'#', 0, blue}, U'#', red},
+    };
+    for (const Case& c : cases) {
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (swapped ? ", made in the other order" : ""));
+            Random random(1);
+            const Layout layout("", 3, 1);
+            Stage stage(layout, random);
+            for (const Contender& contender : swapped ? std::array{c.second, c.first} : std::array{c.first, c.second}) {
+                Character& character = stage.add(contender.symbol, {1, 0});
+                character.visible = true;
+                character.layer = contender.layer;
+                character.look = {contender.symbol, contender.colour};
+            }
+            Canvas canvas(3, 1);
+            canvas.put({1, 0}, U'@', WHITE);  // a backdrop: characters draw over it
+            stage.draw(canvas);
+            EXPECT_EQ(canvas.symbol_at({1, 0}), c.shows);
+            if (c.shows != 0) EXPECT_EQ(canvas.colour_at({1, 0}), c.colour);
+        }
     }
-    Canvas canvas(2, 1);
-    stage.draw(canvas);
-    EXPECT_EQ(canvas.symbol_at({0, 0}), U'z');  // equal layers: highest id
-    canvas.clear();
-    stage.art(0).layer = 1;
-    stage.draw(canvas);
-    EXPECT_EQ(canvas.symbol_at({0, 0}), U'a');
-    (void)extra;
 }
 
-TEST(Stage, DrawingOrderHoldsWhileLayersAndVisibilityChange) {
+TEST(Stage, CrowdedCellsShowTheSameWhateverTheCreationOrder) {
     // Many characters crowd few cells, on layers that change between frames
-    // (negative ones too), some hidden, some off the canvas: each cell must
-    // show what drawing every visible character by (layer, id) would.
+    // (negative ones too), some hidden, some off the canvas, some blank: two
+    // stages with the same characters made in opposite orders must compose
+    // the same frame, and every cell must show its best contender.
     Random random(7);
-    const Layout layout("abcdefgh\nijklmnop", 4, 3);
-    Stage stage(layout, random);
-    for (char32_t symbol = U'A'; symbol <= U'Z'; ++symbol) stage.add(symbol, {0, 0});
-    Canvas canvas(4, 3);
-    for (int frame = 0; frame < 40; ++frame) {
+    const Layout empty("", 4, 3);
+    Random unused(1);
+    Stage forward(empty, unused), backward(empty, unused);
+    const std::u32string symbols = U"█▓▒░═║╔─│┼#Ax.  ";
+    constexpr int COUNT = 40;
+    for (int i = 0; i < COUNT; ++i) {
+        forward.add(U'?', {});
+        backward.add(U'?', {});
+    }
+    Canvas a(4, 3), b(4, 3);
+    for (int frame = 0; frame < 60; ++frame) {
         SCOPED_TRACE(frame);
-        const int layers = 1 + frame % 5;  // one layer now and then: the unsorted way
-        for (Character& c : stage.characters()) {
+        const int layers = 1 + frame % 4;
+        for (int i = 0; i < COUNT; ++i) {
+            Character& c = forward.characters()[static_cast<std::size_t>(i)];
             c.visible = !random.chance(0.2);
             c.cell = {random.integer(-1, 4), random.integer(0, 3)};
             c.layer = random.integer(-1, layers - 2);
-            c.look = {c.symbol, WHITE};
+            c.look = {symbols[random.below(symbols.size())], Colour{0, 0, static_cast<std::uint8_t>(random.below(4))}};
+            Character& mirror = backward.characters()[static_cast<std::size_t>(COUNT - 1 - i)];
+            mirror.visible = c.visible;
+            mirror.cell = c.cell;
+            mirror.layer = c.layer;
+            mirror.look = c.look;
         }
-        std::vector<const Character*> expected;
-        for (const Character& c : stage.characters()) {
-            if (c.visible) expected.push_back(&c);
-        }
-        std::ranges::stable_sort(expected, {}, &Character::layer);
-        Canvas reference(4, 3);
-        for (const Character* c : expected) reference.put(c->cell, c->look.symbol, c->look.colour);
-        canvas.clear();
-        stage.draw(canvas);
+        a.clear();
+        b.clear();
+        forward.draw(a);
+        backward.draw(b);
+        EXPECT_EQ(a.to_frame(), b.to_frame());
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 4; ++column) {
-                EXPECT_EQ(canvas.symbol_at({column, row}), reference.symbol_at({column, row})) << column << "," << row;
+                const Character* best = nullptr;
+                for (const Character& c : forward.characters()) {
+                    if (!c.visible || c.cell != Cell{column, row}) continue;
+                    if (best == nullptr || c.layer > best->layer ||
+                        (c.layer == best->layer && glyph_density(c.look.symbol) > glyph_density(best->look.symbol))) {
+                        best = &c;
+                    }
+                }
+                const char32_t expected = best == nullptr || is_blank(best->look.symbol) ? 0 : best->look.symbol;
+                if (expected == 0) {
+                    EXPECT_EQ(a.symbol_at({column, row}), 0u) << column << "," << row;
+                } else {
+                    // Ties of layer and density are for the code point to break.
+                    EXPECT_EQ(glyph_density(a.symbol_at({column, row})), glyph_density(expected)) << column << "," << row;
+                }
             }
         }
     }

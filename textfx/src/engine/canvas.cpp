@@ -80,21 +80,27 @@ Canvas::Canvas(int columns, int rows)
     : _columns(std::max(0, columns)),
       _rows(std::max(0, rows)),
       _slots(static_cast<std::size_t>(_columns) * static_cast<std::size_t>(_rows)),
-      _row_count(static_cast<std::size_t>(_rows), 0) {}
+      _row_used(static_cast<std::size_t>(_rows), 0) {}
 
 void Canvas::clear() {
     for (int row = 0; row < _rows; ++row) {
-        if (_row_count[static_cast<std::size_t>(row)] == 0) continue;
+        if (_row_used[static_cast<std::size_t>(row)] == 0) continue;
         const auto begin = _slots.begin() + static_cast<std::ptrdiff_t>(row) * _columns;
         std::fill(begin, begin + _columns, Slot{});
-        _row_count[static_cast<std::size_t>(row)] = 0;
+        _row_used[static_cast<std::size_t>(row)] = 0;
     }
 }
 
 char32_t Canvas::symbol_at(Cell cell) const {
-    if (cell.column < 0 || cell.row < 0 || cell.column >= _columns || cell.row >= _rows) return 0;
+    if (!on_canvas(cell)) return 0;
     return _slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
                   static_cast<std::size_t>(cell.column)].symbol;
+}
+
+Colour Canvas::colour_at(Cell cell) const {
+    if (!on_canvas(cell)) return BLACK;
+    return _slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
+                  static_cast<std::size_t>(cell.column)].colour;
 }
 
 std::string Canvas::to_frame() {
@@ -105,7 +111,7 @@ std::string Canvas::to_frame() {
     Colour colour;
     int cursor_row = -1, cursor_column = -1;
     for (int row = 0; row < _rows; ++row) {
-        if (_row_count[static_cast<std::size_t>(row)] == 0) continue;
+        if (_row_used[static_cast<std::size_t>(row)] == 0) continue;
         const Slot* slots = &_slots[static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns)];
         char* const line = _row_text.data();
         char* at = line;

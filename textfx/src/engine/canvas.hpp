@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/colour.hpp"
+#include "engine/density.hpp"
 #include "engine/geometry.hpp"
 #include "engine/layout.hpp"
 
@@ -22,36 +23,68 @@ public:
     [[nodiscard]] int rows() const { return _rows; }
 
     void clear();
-    // Later puts win. Cells off the canvas and blank symbols are ignored.
-    // (Inline: whole-canvas effects put every cell of the screen each frame.)
+    // An overlay: later puts win, whatever was there. Cells off the canvas
+    // are ignored; a blank symbol empties the cell. (Inline: whole-canvas
+    // effects put every cell of the screen each frame.)
     void put(Cell cell, char32_t symbol, Colour colour) {
-        if (cell.column < 0 || cell.row < 0 || cell.column >= _columns || cell.row >= _rows) return;
-        Slot& slot = _slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
-                            static_cast<std::size_t>(cell.column)];
-        if (is_blank(symbol)) {
-            if (slot.symbol != 0) {
-                slot.symbol = 0;
-                --_row_count[static_cast<std::size_t>(cell.row)];
-            }
-            return;
-        }
-        if (slot.symbol == 0) ++_row_count[static_cast<std::size_t>(cell.row)];
-        slot = {symbol, colour};
+        if (!on_canvas(cell)) return;
+        Slot& slot = slot_at(cell);
+        const bool was_used = slot.used();
+        slot = is_blank(symbol) ? Slot{} : Slot{symbol, colour};
+        count(cell, was_used, slot.used());
+    }
+    // A competitor for the cell: of everything placed on it since the last
+    // clear(), the highest layer shows, then the denser glyph (glyph_density),
+    // then the higher code point, then the higher colour value, so the
+    // result never depends on the order of the calls. A blank placed on a
+    // higher layer empties the cell. Placing wins over what was put.
+    void place(Cell cell, char32_t symbol, Colour colour, int layer) {
+        if (!on_canvas(cell)) return;
+        Slot& slot = slot_at(cell);
+        if (is_blank(symbol)) symbol = 0;
+        if (slot.placed && !outranks(symbol, colour, layer, slot)) return;
+        const bool was_used = slot.used();
+        slot = {symbol, colour, true, layer};
+        count(cell, was_used, true);
     }
     [[nodiscard]] char32_t symbol_at(Cell cell) const;
+    [[nodiscard]] Colour colour_at(Cell cell) const;
 
     // The frame text of what is on the canvas now.
     [[nodiscard]] std::string to_frame();
 
 private:
     struct Slot {
-        char32_t symbol = 0;  // 0: empty
+        char32_t symbol = 0;  // 0: nothing shows
         Colour colour;
+        bool placed = false;  // by place(): later competitors are ranked against it
+        int layer = 0;
+        [[nodiscard]] bool used() const { return symbol != 0 || placed; }
     };
+
+    [[nodiscard]] bool on_canvas(Cell cell) const {
+        return cell.column >= 0 && cell.row >= 0 && cell.column < _columns && cell.row < _rows;
+    }
+    [[nodiscard]] Slot& slot_at(Cell cell) {
+        return _slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
+                      static_cast<std::size_t>(cell.column)];
+    }
+    void count(Cell cell, bool was_used, bool is_used) {
+        _row_used[static_cast<std::size_t>(cell.row)] += static_cast<int>(is_used) - static_cast<int>(was_used);
+    }
+    // Only meets collisions, so the ranks are worked out here, not kept.
+    [[nodiscard]] static bool outranks(char32_t symbol, Colour colour, int layer, const Slot& slot) {
+        if (layer != slot.layer) return layer > slot.layer;
+        const int density = glyph_density(symbol), held = glyph_density(slot.symbol);
+        if (density != held) return density > held;
+        if (symbol != slot.symbol) return symbol > slot.symbol;
+        return colour.packed() > slot.colour.packed();
+    }
+
     int _columns;
     int _rows;
     std::vector<Slot> _slots;
-    std::vector<int> _row_count;  // filled slots per row, so empty rows cost nothing
+    std::vector<int> _row_used;  // used slots per row, so empty rows cost nothing
     std::size_t _size_hint = 0;  // last frame's length, to reserve once
     std::vector<char> _row_text;  // one row's text is written here, then appended whole
 };

@@ -82,7 +82,7 @@ public:
 
     [[nodiscard]] bool active() const { return motion.active() || animation.active(); }
 
-    int id;            // creation order; breaks ties between equal layers
+    int id;            // creation order (an art character's index in the art)
     char32_t symbol;   // the input symbol
     Cell home;
     Cell cell;         // where it is drawn now

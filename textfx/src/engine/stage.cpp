@@ -117,31 +117,10 @@ void Stage::apply(Character& character, Action action) {
 }
 
 void Stage::draw(Canvas& canvas) const {
-    // One pass over the characters copies what each visible one puts on the
-    // canvas into its layer's list, in creation order; the lists are then
-    // drawn in ascending layer order. Layers are few, so this keeps the
-    // drawing order without sorting every character each frame, and
-    // characters that cannot be seen (hidden, off the canvas) cost a test.
-    for (LayerMarks& layer : _layers) layer.marks.clear();
-    std::size_t last = 0;
+    // The canvas ranks what meets in a cell (layer, then density), so the
+    // characters are drawn in any order: one pass, no sorting.
     for (const Character& character : _characters) {
-        if (!character.visible || character.cell.column < 0 || character.cell.row < 0 ||
-            character.cell.column >= canvas.columns() || character.cell.row >= canvas.rows()) {
-            continue;
-        }
-        // Neighbours mostly share a layer: the last one's list is tried first.
-        if (last >= _layers.size() || _layers[last].layer != character.layer) {
-            const auto found = std::ranges::find(_layers, character.layer, &LayerMarks::layer);
-            last = static_cast<std::size_t>(found - _layers.begin());
-            if (found == _layers.end()) _layers.push_back({character.layer, {}});
-        }
-        _layers[last].marks.push_back({character.cell, character.look});
-    }
-    // Lists of layers no longer in use are dropped, so they stay few.
-    std::erase_if(_layers, [](const LayerMarks& layer) { return layer.marks.empty(); });
-    std::ranges::sort(_layers, {}, &LayerMarks::layer);
-    for (const LayerMarks& layer : _layers) {
-        for (const Mark& mark : layer.marks) canvas.put(mark.cell, mark.look.symbol, mark.look.colour);
+        if (character.visible) canvas.place(character.cell, character.look.symbol, character.look.colour, character.layer);
     }
 }
 

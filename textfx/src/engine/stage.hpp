@@ -53,8 +53,9 @@ public:
     [[nodiscard]] bool has_active() const { return !_active.empty(); }
     [[nodiscard]] std::size_t active_count() const { return _active.size(); }
 
-    // Visible characters in ascending layer order, equal layers by id.
-    // Not for use from several threads at once.
+    // Places every visible character on the canvas (Canvas::place): where
+    // several share a cell, the higher layer shows, then the denser glyph,
+    // whatever order they were made in. Drawn over what is on the canvas.
     void draw(Canvas& canvas) const;
 
     // Puts every character to rest: no paths, no scenes, art characters at
@@ -67,23 +68,10 @@ private:
     void show_frame(Character& character, const Scene& scene, std::size_t index);
     void enqueue(Character& character);
 
-    // What one character puts on the canvas.
-    struct Mark {
-        Cell cell;
-        Appearance look;
-    };
-    // A layer's marks, in creation order.
-    struct LayerMarks {
-        int layer;
-        std::vector<Mark> marks;
-    };
-
     Random& _random;
     std::deque<Character> _characters;
     std::size_t _art_count = 0;
     std::vector<Character*> _active;
-    // Reused by draw() from frame to frame, so drawing allocates nothing.
-    mutable std::vector<LayerMarks> _layers;
 };
 
 // A capped supply of added characters that are used briefly and handed back
