@@ -271,13 +271,13 @@ private:
         _phase = Phase::resetting;
         std::vector<int> rows;
         for (const Character* glyph : _order) rows.push_back(glyph->home.row);
-        std::ranges::sort(rows, std::greater<>());
-        const auto [end, last] = std::ranges::unique(rows);
-        rows.erase(end, last);
+        std::sort(rows.begin(), rows.end(), std::greater<>());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         const double interval = std::min(fractional_ticks(_config.row_interval_seconds),
                                          fractional_ticks(_config.most_rows_seconds) / std::max<double>(1.0, rows.size()));
         for (Character* glyph : art_characters()) {
-            const auto rank = std::ranges::lower_bound(rows, glyph->home.row, std::greater<>()) - rows.begin();
+            const auto rank =
+                std::lower_bound(rows.begin(), rows.end(), glyph->home.row, std::greater<>()) - rows.begin();
             _drops.add(tick_count() + static_cast<int>(std::lround(static_cast<double>(rank) * interval)), *glyph);
         }
     }
