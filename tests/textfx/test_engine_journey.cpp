@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "engine/journey.hpp"
@@ -71,6 +72,36 @@ TEST(Timetable, BatchesTakeAtLeastOneAndKeepTheOrder) {
     Timetable empty;
     EXPECT_EQ(empty.add_batches({}, 7, 4, [] { return 2; }), 7);
     EXPECT_TRUE(empty.done());
+}
+
+TEST(Timetable, SpreadPlansEvenlyOverTheSpan) {
+    Random random(1);
+    const Layout layout("abcdefgh", 8, 1);
+    Stage stage(layout, random);
+    auto all = all_of(stage);
+    struct Case {
+        std::size_t count;
+        double seconds;
+        std::vector<int> ticks;  // planned tick of each, in order
+    };
+    const int t = ticks(1.0) / 4;  // a quarter of a second: 4 over a second
+    const Case cases[] = {
+        {4, 1.0, {10, 10 + t, 10 + 2 * t, 10 + 3 * t}},
+        {1, 5.0, {10}},
+        {8, 0.0, {10, 10, 10, 10, 10, 10, 10, 10}},  // no span: all at once
+        {8, 0.25, {10, 13, 17, 21, 25, 28, 32, 36}},                // 3.75 ticks apart
+        {8, 0.0625, {10, 10, 11, 12, 13, 14, 15, 16}},              // under a tick apart: two share one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Timetable timetable;
+        const std::span<Character* const> some(all.data(), c.count);
+        EXPECT_EQ(timetable.spread(some, 10, c.seconds), c.ticks.back());
+        std::vector<int> planned;
+        for (int tick = 0; tick <= c.ticks.back(); ++tick) planned.insert(planned.end(), timetable.due(tick).size(), tick);
+        EXPECT_EQ(planned, c.ticks);
+        EXPECT_TRUE(timetable.done());
+    }
 }
 
 // A trip glides: every tick the glyph moves forward by at most a cell, once

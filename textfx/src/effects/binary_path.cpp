@@ -32,8 +32,9 @@ struct BinaryPathConfig {
     double vertical_leg_share = 0.2;
     int shortest_long_leg = 10;
     int longest_horizontal_leg = 4;
-    // 8 % of the strings in flight took nearly half a minute on the 4K
-    // canvas, where every string crosses a long way.
+    // Strings in flight, as a share of the glyphs on a 1080p canvas; on a
+    // larger one every string crosses further, so as many more fly at once
+    // and the banner fills as soon.
     double active_share = 0.15;
     Colour flash = WHITE;
     int collapse_colours = 8;
@@ -85,7 +86,8 @@ public:
     explicit BinaryPath(const EffectInput& input)
         : Effect(input),
           _most_active(std::max<std::size_t>(
-              1, static_cast<std::size_t>(_config.active_share * static_cast<double>(stage.art_count())))) {
+              1, static_cast<std::size_t>(_config.active_share * reach_factor(layout.canvas()) *
+                                          static_cast<double>(stage.art_count())))) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
     }
 

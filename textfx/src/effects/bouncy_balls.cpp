@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/placement.hpp"
 #include "engine/journey.hpp"
 #include "engine/orders.hpp"
 #include "engine/time.hpp"
@@ -36,9 +37,8 @@ struct BouncyBallsConfig {
     double ball_delay_seconds = 1.0 / 15.0;
     double balls_per_second = 60.0;
     double fewest_drop_seconds = 3.0, most_drop_seconds = 14.0;
-    // Speeds are in cells per second on a canvas `reference_rows` high and
-    // grow with the canvas's height, so the fall takes as long on any screen.
-    int reference_rows = 51;
+    // Speeds are in cells per second on a 1080p canvas and grow with the
+    // canvas's height, so the fall takes as long on any screen.
     double speed = 27.0;
     Easing easing = Easing::out_bounce;
     // Once landed.
@@ -89,7 +89,7 @@ private:
         _drop_seconds = std::clamp(natural, _config.fewest_drop_seconds, _config.most_drop_seconds);
         const double leap_seconds = std::min(_drop_seconds / _config.leap_factor, _config.most_leap_seconds);
         plan_batches(_acts.way_out(), leap_order, tick_count(), leap_seconds);
-        const double height = std::max(1.0, 1.0 * canvas.height() / _config.reference_rows);
+        const double height = height_factor(canvas);
         _speed = _config.speed * height;
         _leap_speed = _config.leap_speed * height;
     }

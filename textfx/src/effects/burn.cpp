@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/placement.hpp"
 #include "engine/orders.hpp"
 #include "engine/pace.hpp"
 #include "engine/time.hpp"
@@ -36,6 +37,8 @@ struct BurnConfig {
     Gradient smoke_gradient{{"504F4F"_hex, "C7C7C7"_hex}, 9};
     double smoke_seconds_per_colour = 1.0 / 6.0;
     double smoke_chance = 0.5;
+    // Rows a second on a 1080p canvas, faster on taller ones, so the smoke
+    // clears a 4K screen as soon.
     double smoke_speed = 30.0;
     int smoke_drift = 4;
     int smoke_layer = 2;
@@ -83,7 +86,8 @@ private:
         if (particle == nullptr) return;
         const Cell above{from.column + random.integer(-_config.smoke_drift, _config.smoke_drift),
                          layout.canvas().top - 1};
-        const auto drift = Path::to(above, _config.smoke_speed, {.layer = _config.smoke_layer});
+        const auto drift =
+            Path::to(above, _config.smoke_speed * height_factor(layout.canvas()), {.layer = _config.smoke_layer});
         stage.activate_scene(*particle, _rising);
         stage.activate_path(*particle, drift, {Callback{[this](Character& done) { _smoke.give_back(done); }}});
     }

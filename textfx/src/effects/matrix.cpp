@@ -4,11 +4,14 @@
 // the cells dissolve away except the banner, which resolves from white-green
 // into its final green.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "effects/effects.hpp"
+#include "engine/placement.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -32,6 +35,8 @@ struct MatrixConfig {
     double rain_seconds = 15.0;
     // A streak adds a cell every 1/30...1/4 s; in the fill it runs 3x faster.
     double step_seconds_low = 1.0 / 30.0, step_seconds_high = 0.25;
+    // The fill and the dissolve walk every column's rows, so they also go as
+    // many times faster as the canvas is taller than 1080p's.
     int fill_speed_up = 3;
     // Every 0.05...0.15 s, 1...3 idle columns start per 80 columns of canvas
     // (wide canvases would look sparse with a fixed count).
@@ -145,7 +150,9 @@ private:
         c.top = 0;
         c.head = -1;
         c.step_ticks = ticks_between(random, _config.step_seconds_low, _config.step_seconds_high);
-        if (fill) c.step_ticks = std::max(1, c.step_ticks / _config.fill_speed_up);
+        if (fill) {
+            c.step_ticks = std::max(1, static_cast<int>(std::lround(c.step_ticks / (_config.fill_speed_up * height_factor(layout.canvas())))));
+        }
         c.length = fill ? _height
                         : random.integer(std::max(1, static_cast<int>(_config.shortest_streak * _height)), _height);
         c.countdown = fill ? random.integer(1, c.step_ticks) : 1;
@@ -246,7 +253,9 @@ private:
         bool left = false;
         for (int c = 0; c < _width; ++c) {
             auto& rows = _unresolved[static_cast<std::size_t>(c)];
-            for (int n = random.integer(_config.resolve_low, _config.resolve_high); n > 0 && !rows.empty(); --n) {
+            const int count = static_cast<int>(
+                std::lround(random.integer(_config.resolve_low, _config.resolve_high) * height_factor(layout.canvas())));
+            for (int n = count; n > 0 && !rows.empty(); --n) {
                 const int row = rows.back();
                 rows.pop_back();
                 at(c, row).visible = false;

@@ -1,9 +1,9 @@
-// MiddleOut: the banner quickly folds into a white line `─` across the
-// canvas's centre row and shrinks into a single white block `█`; the block
-// stretches back into the line, and the line slowly unfolds into the full
-// banner, tinting from white into the gradient: the unfolding is the main
-// beat. Art taller than it is wide folds into a line `│` down the centre
-// column and unfolds sideways.
+// MiddleOut: the banner quickly folds into a solid white line `━` across
+// the canvas's centre row, unbroken over the letter gaps, and shrinks into a
+// single white block `█`; the block stretches back into the line, and the
+// line slowly unfolds into the full banner, tinting from white into the
+// gradient: the unfolding is the main beat. Art taller than it is wide folds
+// into a line `┃` down the centre column and unfolds sideways.
 
 #include <algorithm>
 #include <functional>
@@ -33,10 +33,10 @@ struct MiddleOutConfig {
     // default banner is only six rows tall and would unfold in a sixth of a
     // second. The take-apart is brisk; the unfolding takes its time.
     double speed = 36.0;
-    double least_fold_seconds = 0.45, most_fold_seconds = 0.6;
-    double least_shrink_seconds = 0.35, most_shrink_seconds = 0.5;
-    double least_stretch_seconds = 0.45, most_stretch_seconds = 1.0;
-    double least_unfold_seconds = 1.2, most_unfold_seconds = 3.0;
+    double least_fold_seconds = 0.3, most_fold_seconds = 0.4;
+    double least_shrink_seconds = 0.25, most_shrink_seconds = 0.3;
+    double least_stretch_seconds = 0.3, most_stretch_seconds = 0.4;
+    double least_unfold_seconds = 2.0, most_unfold_seconds = 3.0;
     Easing centre_easing = Easing::in_out_sine;
     // Leaves the line and arrives home gently but never stops on the way, so
     // neither end of the unfolding stands still.
@@ -44,12 +44,12 @@ struct MiddleOutConfig {
     // The colour follows the unfolding, so every glyph lands in its colour.
     int colours = 11;
     char32_t point_symbol = U'█';
-    char32_t across_symbol = U'─';
-    char32_t down_symbol = U'│';
+    char32_t across_symbol = U'━';
+    char32_t down_symbol = U'┃';
     // Between the point and the line.
-    double beat_seconds = 0.15;
+    double beat_seconds = 0.1;
     // The hand-over: each glyph starts folding after its own short delay.
-    double most_fold_delay_seconds = 0.2;
+    double most_fold_delay_seconds = 0.15;
     int moving_layer = 1;
 };
 
@@ -64,9 +64,45 @@ public:
 
 private:
     [[nodiscard]] Cell on_line(const Character& character) const {
+        const int at = _line_spot[static_cast<std::size_t>(character.id)];
         const Cell centre = layout.canvas().centre();
-        return _direction == ExpandDirection::vertical ? Cell{character.home.column, centre.row}
-                                                              : Cell{centre.column, character.home.row};
+        return _direction == ExpandDirection::vertical ? Cell{at, centre.row} : Cell{centre.column, at};
+    }
+
+    // Each glyph's place along the line: its own column (or row), except
+    // that gaps between letters borrow a glyph from the nearest place that
+    // has more than one, so the line is unbroken.
+    void place_on_line() {
+        const bool across = _direction == ExpandDirection::vertical;
+        const auto along = [across](const Character& c) { return across ? c.home.column : c.home.row; };
+        _line_spot.assign(stage.art_count(), 0);
+        const auto glyphs = art_characters();
+        if (glyphs.empty()) return;
+        int first = along(*glyphs.front()), last = first;
+        for (const Character* c : glyphs) {
+            first = std::min(first, along(*c));
+            last = std::max(last, along(*c));
+        }
+        std::vector<std::vector<const Character*>> at(static_cast<std::size_t>(last - first + 1));
+        for (const Character* c : glyphs) {
+            _line_spot[static_cast<std::size_t>(c->id)] = along(*c);
+            at[static_cast<std::size_t>(along(*c) - first)].push_back(c);
+        }
+        const int count = static_cast<int>(at.size());
+        for (int gap = 0; gap < count; ++gap) {
+            if (!at[static_cast<std::size_t>(gap)].empty()) continue;
+            for (int step = 1; step < count; ++step) {
+                const int donor = gap + step < count && at[static_cast<std::size_t>(gap + step)].size() > 1 ? gap + step
+                                  : gap - step >= 0 && at[static_cast<std::size_t>(gap - step)].size() > 1 ? gap - step
+                                                                                                           : -1;
+                if (donor < 0) continue;
+                auto& from = at[static_cast<std::size_t>(donor)];
+                _line_spot[static_cast<std::size_t>(from.back()->id)] = first + gap;
+                at[static_cast<std::size_t>(gap)].push_back(from.back());
+                from.pop_back();
+                break;
+            }
+        }
     }
 
     // One glyph's move: its path, the look that follows it (or none), and
@@ -141,6 +177,7 @@ private:
     }
 
     void start() override {
+        place_on_line();
         move_all([this](const Character& c) { return on_line(c); }, _config.centre_easing, Look::fold,
                  _config.least_fold_seconds, _config.most_fold_seconds, _config.most_fold_delay_seconds);
     }
@@ -189,6 +226,7 @@ private:
     int _stretch_tick = 0;
     Timetable _timetable;
     std::vector<Leg> _delayed;  // by character id, while waiting to fold
+    std::vector<int> _line_spot;  // by character id: column (or row) on the line
 };
 
 }  // namespace

@@ -31,7 +31,6 @@ struct OrbittingVolleyConfig {
     // 1080p canvas: both grow with the canvas, so the launchers look the same
     // on every screen.
     double trail_of_width = 0.05;
-    int reference_rows = 51;
     // The top launcher laps the top edge in this time; the others keep pace
     // along their edges.
     double lap_seconds = 3.6;
@@ -69,7 +68,7 @@ private:
 
     static Shape launcher_shape(const Rect& canvas, const OrbittingVolleyConfig& config) {
         return {.trail = std::max(3, static_cast<int>(std::lround(config.trail_of_width * canvas.width()))),
-                .thickness = std::max(1, static_cast<int>(std::lround(1.0 * canvas.height() / config.reference_rows)))};
+                .thickness = static_cast<int>(std::lround(height_factor(canvas)))};
     }
 
     void start() override {

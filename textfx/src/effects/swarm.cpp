@@ -23,34 +23,39 @@ struct SwarmConfig {
     Colour flash = "f2ea79"_hex;
     Gradient final_gradient{{"31b900"_hex, "f0ff65"_hex}, 12};
     Direction final_direction = Direction::horizontal;
-    // 0.15 of the glyphs per swarm (not 0.1): fewer, larger swarms.
-    double swarm_size = 0.15;
+    // A tenth of the glyphs per swarm: ten swarms, several in the air at once.
+    double swarm_size = 0.1;
     double coordination = 0.8;
     // Each swarm visits 1 to 3 areas before diving home; the first visits
-    // one, so glyphs land within the first seconds.
+    // one, so glyphs land within the first seconds, and the later a swarm
+    // sets out the fewer it visits, so the last swarms come home together.
     int areas_low = 1, areas_high = 3;
     // Areas follow each other at half the canvas's smaller side measured on
     // screen (rows count twice), so swarms roam the whole canvas; each is a
-    // disc of a sixth of it.
+    // disc of a sixth of the 1080p canvas's, so a swarm is as dense on a
+    // larger screen.
     double area_step_of_side = 0.5;
     double area_radius_of_side = 1.0 / 6.0;
     // Speeds are in cells per second on the 1080p canvas and grow with the
     // canvas's reach.
-    double fly_speed = 36.0;
+    double fly_speed = 48.0;
     Easing fly_easing = Easing::out_sine;
     int wander_points = 1;
-    // Milling about at 16 cells a second rather than 10.8 keeps each stop
-    // under two seconds.
-    double wander_speed = 16.0;
+    // Milling about within the disc, whose size does not grow with the
+    // canvas, at 22 cells a second keeps each stop under a second.
+    double wander_speed = 22.0;
     Easing wander_easing = Easing::in_out_sine;
-    double land_speed = 40.0;
+    double land_speed = 52.0;
     Easing land_easing = Easing::in_out_quad;
     int flash_colours = 8, flash_frames = 10;
     int settle_colours = 11;
     double settle_seconds_per_colour = 0.05;
-    // The swarms set out one after another over this time, overlapping, so
-    // the banner is home in about a quarter of a minute on any art.
-    double swarms_set_out_seconds = 6.0;
+    // The first swarm sets out as the banner starts to fade and the rest
+    // follow over this time, overlapping, so several are in the air at once.
+    // The set-out times bunch up at the start (swarm n of 0..N sets out at
+    // (n / N) ^ power of the time), so several fly in the first second.
+    double swarms_set_out_seconds = 4.0;
+    double set_out_power = 1.5;
     double exit_most_delay_seconds = 0.4;
 };
 
@@ -77,10 +82,10 @@ private:
         const Rect& canvas = layout.canvas();
         const double reach = reach_factor(canvas);
         _fly_speed = _config.fly_speed * reach;
-        _wander_speed = _config.wander_speed * reach;
+        _wander_speed = _config.wander_speed;
         _land_speed = _config.land_speed * reach;
         const double side = std::min<double>(canvas.width(), ROW_WEIGHT * canvas.height());
-        _area_radius = std::max(1.0, _config.area_radius_of_side * side);
+        _area_radius = std::max(1.0, _config.area_radius_of_side * side / reach);
         const double step = std::max(1.0, _config.area_step_of_side * side);
 
         // Bottom-right of the text first.
@@ -98,14 +103,15 @@ private:
             for (std::size_t i = at; i < std::min(glyphs.size(), at + size); ++i) add_member(flock, *glyphs[i]);
             Point previous = to_point(random_cell_outside(canvas, random));
             flock.areas.push_back(previous);  // the spawn point, dropped below
-            const int areas = _flocks.size() == 1 ? _config.areas_low : random.integer(_config.areas_low, _config.areas_high);
+            const auto later = static_cast<int>((glyphs.size() - std::min(glyphs.size(), at + size)) / size);
+            const int most = std::clamp(_config.areas_low + later / 3, _config.areas_low, _config.areas_high);
+            const int areas = _flocks.size() == 1 ? _config.areas_low : random.integer(_config.areas_low, most);
             for (int a = 0; a < areas; ++a) {
                 previous = next_area(previous, step);
                 flock.areas.push_back(previous);
             }
         }
-        _swarms_from = ticks(fade_out_art({.to = BLACK, .most_delay_seconds = _config.exit_most_delay_seconds}));
-        _swarm_interval = std::max(1, ticks(_config.swarms_set_out_seconds / std::max<std::size_t>(1, _flocks.size() - 1)));
+        fade_out_art({.to = BLACK, .most_delay_seconds = _config.exit_most_delay_seconds});
         build_scenes();
     }
 
@@ -141,9 +147,12 @@ private:
     }
 
     void update() override {
-        if (_next_flock >= _flocks.size() || tick_count() < _swarms_from) return;
-        if ((tick_count() - _swarms_from) % _swarm_interval != 0) return;
-        launch(_flocks[_next_flock++]);
+        while (_next_flock < _flocks.size() && tick_count() >= set_out_tick(_next_flock)) launch(_flocks[_next_flock++]);
+    }
+
+    [[nodiscard]] int set_out_tick(std::size_t flock) const {
+        const double share = static_cast<double>(flock) / static_cast<double>(std::max<std::size_t>(1, _flocks.size() - 1));
+        return ticks(_config.swarms_set_out_seconds * std::pow(share, _config.set_out_power));
     }
 
     void launch(Flock& flock) {
@@ -206,13 +215,16 @@ private:
                                 arrival());
             return;
         }
-        const int next = bug.area + 1;
+        // A straggler catches up with the swarm's furthest area.
+        const int next = std::max(bug.area + 1, flock.leading);
         if (next > flock.leading) {
-            // The first to move on: most of the swarm follows at once.
+            // The first to move on: most of the swarm follows at once, and
+            // all of it dives home together.
             flock.leading = next;
+            const bool diving = next >= static_cast<int>(flock.areas.size());
             for (Character* other : flock.members) {
                 if (other != &glyph && _bugs[static_cast<std::size_t>(other->id)].area < next &&
-                    random.chance(_config.coordination)) {
+                    (diving || random.chance(_config.coordination))) {
                     go_to_area(*other, next);
                 }
             }
@@ -230,8 +242,6 @@ private:
     SwarmConfig _config;
     double _fly_speed = 1.0, _wander_speed = 1.0, _land_speed = 1.0;
     double _area_radius = 1.0;
-    int _swarms_from = 0;
-    int _swarm_interval = 1;
     std::vector<Flock> _flocks;
     std::size_t _next_flock = 0;
     std::vector<Bug> _bugs;         // by art index

@@ -1,9 +1,11 @@
 #include "engine/journey.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gradient.hpp"
 #include "engine/stage.hpp"
+#include "engine/time.hpp"
 
 namespace textfx {
 
@@ -35,6 +37,16 @@ int Timetable::add_batches(std::span<Character* const> characters, int first_tic
         for (std::size_t i = 0; i < take; ++i) add(tick, *characters[at + i]);
         at += take;
         if (at < characters.size()) tick += std::max(1, interval);
+    }
+    return tick;
+}
+
+int Timetable::spread(std::span<Character* const> characters, int first_tick, double seconds) {
+    const double apart = characters.empty() ? 0.0 : fractional_ticks(std::max(0.0, seconds)) / static_cast<double>(characters.size());
+    int tick = first_tick;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        tick = first_tick + static_cast<int>(std::floor(apart * static_cast<double>(i)));
+        add(tick, *characters[i]);
     }
     return tick;
 }

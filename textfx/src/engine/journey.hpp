@@ -36,6 +36,11 @@ public:
     // the last batch (or `first_tick` when there is none).
     int add_batches(std::span<Character* const> characters, int first_tick, int interval,
                     const std::function<int()>& batch_size);
+    // Plans `characters` in their order evenly over `seconds` from
+    // `first_tick`: the first at `first_tick`, the rest one `seconds` / count
+    // apart (several on one tick when that is under a tick). Returns the tick
+    // of the last.
+    int spread(std::span<Character* const> characters, int first_tick, double seconds);
 
     // The characters planned up to `now` that were not handed out before, by
     // planned tick (equal ticks in the order added).

@@ -64,4 +64,8 @@ double reach_factor(const Rect& canvas) {
     return std::max(1.0, reach(canvas) / reach(TUNED_CANVAS));
 }
 
+double height_factor(const Rect& canvas) {
+    return std::max(1.0, static_cast<double>(canvas.height()) / TUNED_CANVAS.height());
+}
+
 }  // namespace textfx

@@ -34,4 +34,9 @@ class Random;
 // the 1080p canvas's (174 x 51 cells), never below 1: about 2 on a 4K canvas.
 [[nodiscard]] double reach_factor(const Rect& canvas);
 
+// The canvas's height in units of the 1080p canvas's 51 rows, never below 1:
+// 2 on a 4K canvas. Speeds of things that cross the canvas from top to
+// bottom grow by it, so a 4K screen takes no longer than 1080p.
+[[nodiscard]] double height_factor(const Rect& canvas);
+
 }  // namespace textfx
