@@ -11,18 +11,6 @@ namespace textfx {
 
 namespace {
 
-// std::lround for the range of cells, without the call into the maths
-// library (every moving character rounds its position every tick): the
-// fraction x - trunc(x) is exact, so halves go away from zero as there.
-int round_half_away(double x) {
-    if (!(std::abs(x) < 1e9)) return static_cast<int>(std::lround(x));
-    const auto whole = static_cast<int>(x);
-    const double fraction = x - whole;
-    if (fraction >= 0.5) return whole + 1;
-    if (fraction <= -0.5) return whole - 1;
-    return whole;
-}
-
 // De Casteljau in place on `count` points; the first one is the result.
 Point de_casteljau(Point* work, std::size_t count, double t) {
     for (std::size_t level = count - 1; level > 0; --level) {
@@ -32,8 +20,6 @@ Point de_casteljau(Point* work, std::size_t count, double t) {
 }
 
 }  // namespace
-
-Cell to_cell(Point p) { return {round_half_away(p.x), round_half_away(p.y)}; }
 
 double screen_distance(Point a, Point b) {
     return std::hypot(b.x - a.x, (b.y - a.y) * ROW_WEIGHT);

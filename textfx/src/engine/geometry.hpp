@@ -5,6 +5,7 @@
 // "on screen": a row counts as two columns, because a cell is about twice as
 // tall as it is wide, so that circles come out round.
 
+#include <cmath>
 #include <compare>
 #include <cstddef>
 #include <span>
@@ -30,8 +31,23 @@ struct Point {
 inline constexpr double ROW_WEIGHT = 2.0;
 
 [[nodiscard]] constexpr Point to_point(Cell c) { return {static_cast<double>(c.column), static_cast<double>(c.row)}; }
-// The nearest cell (halves round away from zero).
-[[nodiscard]] Cell to_cell(Point p);
+namespace geometry_detail {
+// std::lround for the range of cells, without the call into the maths
+// library (every moving character rounds its position every tick): the
+// fraction x - trunc(x) is exact, so halves go away from zero as there.
+[[nodiscard]] inline int round_half_away(double x) {
+    if (!(std::abs(x) < 1e9)) return static_cast<int>(std::lround(x));
+    const auto whole = static_cast<int>(x);
+    const double fraction = x - whole;
+    return whole + static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5);
+}
+}  // namespace geometry_detail
+
+// The nearest cell (halves round away from zero). Inline: it runs for every
+// moving character every tick.
+[[nodiscard]] inline Cell to_cell(Point p) {
+    return {geometry_detail::round_half_away(p.x), geometry_detail::round_half_away(p.y)};
+}
 
 [[nodiscard]] double screen_distance(Point a, Point b);
 [[nodiscard]] inline double screen_distance(Cell a, Cell b) { return screen_distance(to_point(a), to_point(b)); }

@@ -35,7 +35,22 @@ Point segment_point(Point from, const Waypoint& to, double t) {
 }
 
 Point segment_point(Point from, std::span<const Point> controls, Point to, double t) {
-    if (controls.empty()) return lerp(from, to, t);
+    // Curved paths are followed every tick, and nearly all bend through one
+    // or two control points: those are worked out directly, by the same steps
+    // as bezier_point, so the points are the same to the last bit.
+    switch (controls.size()) {
+    case 0: return lerp(from, to, t);
+    case 1: {
+        const Point c = controls[0];
+        return lerp(lerp(from, c, t), lerp(c, to, t), t);
+    }
+    case 2: {
+        const Point c0 = controls[0], c1 = controls[1];
+        const Point a = lerp(from, c0, t), b = lerp(c0, c1, t), c = lerp(c1, to, t);
+        return lerp(lerp(a, b, t), lerp(b, c, t), t);
+    }
+    default: break;
+    }
     const std::size_t count = controls.size() + 2;
     if (count > SMALL_BEZIER) {
         std::vector<Point> points{from};
@@ -43,7 +58,6 @@ Point segment_point(Point from, std::span<const Point> controls, Point to, doubl
         points.push_back(to);
         return bezier_point(points, t);
     }
-    // Curved paths are followed every tick: their points stay on the stack.
     std::array<Point, SMALL_BEZIER> points;
     points[0] = from;
     std::ranges::copy(controls, points.begin() + 1);
