@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -13,7 +14,9 @@
 
 #include "effects/effects.hpp"
 #include "engine/orders.hpp"
+#include "engine/placement.hpp"
 #include "engine/pace.hpp"
+#include "engine/prefetch.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -49,34 +52,32 @@ struct BinaryPathConfig {
     Direction final_direction = Direction::radial;
 };
 
-struct Bit {
-    char32_t symbol;
-    Colour colour;
-};
-
 // A string's bits set off one tick apart on one path at one speed, so each
 // bit is where the first one was a tick before the one ahead of it: the
 // first bit's motion is the only one worked out, and the cells it passed
 // through are kept for the bits behind.
-struct BitString {
+struct alignas(64) BitString {
     // Enough for the widest code point's bits (21), kept in the string:
     // thousands of strings are drawn every frame.
     static constexpr std::size_t MOST_BITS = 21;
     static constexpr std::size_t TRAIL = 32;
     static_assert(TRAIL >= MOST_BITS, "the last bit's cell must still be in the trail");
 
+    // What drawing reads comes first and fits one cache line.
     Character* glyph = nullptr;
-    std::array<Bit, MOST_BITS> bits{};
+    Cell home;
+    int ticks = 0;     // since the first bit set off
+    int arrived = 0;   // the tick the lead arrived on, 0 while under way
     int bit_count = 0;
-    Motion lead;
+    // Each bit: its value (the lowest bit) and its colour's index (the rest).
+    std::array<std::uint8_t, MOST_BITS> bits{};
     std::array<Cell, TRAIL> trail{};  // the lead's cell after each tick, by tick
-    int ticks = 0;                     // since the first bit set off
-    int arrived = 0;                   // the tick the lead arrived on, 0 while under way
+    Motion lead;
 
     // Where the bit `behind` places behind the first is now (once it has set off).
     [[nodiscard]] Cell bit_cell(int behind) const {
         const int moved = ticks - behind;
-        if (arrived > 0 && moved >= arrived) return glyph->home;
+        if (arrived > 0 && moved >= arrived) return home;
         return trail[static_cast<std::size_t>(moved) % TRAIL];
     }
 };
@@ -126,6 +127,7 @@ private:
         _waiting.pop_back();
         BitString& string = _strings.emplace_back();
         string.glyph = &glyph;
+        string.home = glyph.home;
         const Cell start = random_cell_outside(layout.canvas(), random);
         string.lead.start(std::make_shared<const Path>(staircase(start, glyph.home), _config.speed),
                           to_point(start));
@@ -133,8 +135,9 @@ private:
         const int width = std::min(static_cast<int>(BitString::MOST_BITS),
                                    std::max(_config.fewest_bits, static_cast<int>(std::bit_width(code))));
         for (int i = width - 1; i >= 0; --i) {
-            string.bits[static_cast<std::size_t>(string.bit_count++)] = {
-                ((code >> i) & 1U) != 0 ? U'1' : U'0', random.pick(std::span<const Colour>(_config.bit_colours))};
+            const auto colour = random.below(_config.bit_colours.size());
+            string.bits[static_cast<std::size_t>(string.bit_count++)] =
+                static_cast<std::uint8_t>(colour << 1U | ((code >> i) & 1U));
         }
     }
 
@@ -211,12 +214,24 @@ private:
     }
 
     void draw_marks(Canvas& canvas) const override {
-        for (const BitString& string : _strings) {
+        const std::size_t count = _strings.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            // Strings are far apart in memory (each carries its motion), so
+            // the next ones are asked for ahead: the lines drawing reads.
+            if (i + 4 < count) prefetch(&_strings[i + 4], CACHE_LINE);
+            if (i + 2 < count) {
+                const BitString& ahead = _strings[i + 2];
+                const auto newest = static_cast<std::size_t>(ahead.ticks);
+                prefetch(&ahead.trail[newest % BitString::TRAIL]);
+                prefetch(&ahead.trail[(newest + BitString::TRAIL - 8) % BitString::TRAIL]);
+            }
+            const BitString& string = _strings[i];
             if (string.glyph == nullptr) continue;
             const int set_off = std::min(string.ticks, string.bit_count);
             for (int behind = 0; behind < set_off; ++behind) {
-                const Bit& bit = string.bits[static_cast<std::size_t>(behind)];
-                canvas.place(string.bit_cell(behind), bit.symbol, bit.colour, _config.bit_layer);
+                const std::uint8_t bit = string.bits[static_cast<std::size_t>(behind)];
+                canvas.place(string.bit_cell(behind), (bit & 1U) != 0 ? U'1' : U'0', _config.bit_colours[bit >> 1U],
+                             _config.bit_layer);
             }
         }
     }
