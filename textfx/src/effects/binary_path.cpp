@@ -55,7 +55,8 @@ struct BinaryPathConfig {
 // A string's bits set off one tick apart on one path at one speed, so each
 // bit is where the first one was a tick before the one ahead of it: the
 // first bit's motion is the only one worked out, and the cells it passed
-// through are kept for the bits behind.
+// through are kept for the bits behind. The lead's motion is kept apart
+// (BinaryPath::_leads), so that drawing reads only what it places.
 struct alignas(64) BitString {
     // Enough for the widest code point's bits (21), kept in the string:
     // thousands of strings are drawn every frame.
@@ -72,7 +73,6 @@ struct alignas(64) BitString {
     // Each bit: its value (the lowest bit) and its colour's index (the rest).
     std::array<std::uint8_t, MOST_BITS> bits{};
     std::array<Cell, TRAIL> trail{};  // the lead's cell after each tick, by tick
-    Motion lead;
 
     // Where the bit `behind` places behind the first is now (once it has set off).
     [[nodiscard]] Cell bit_cell(int behind) const {
@@ -114,7 +114,7 @@ private:
             // A string that collapsed last tick still takes its place this tick.
             while (_strings.size() < _most_active && !_waiting.empty()) launch();
             drop_collapsed();
-            for (BitString& string : _strings) advance(string);
+            for (std::size_t i = 0; i < _strings.size(); ++i) advance(_strings[i], _leads[i]);
             if (_strings.empty() && _waiting.empty() && !stage.has_active()) begin_wipe();
             break;
         case Phase::wiping: wipe(); break;
@@ -126,10 +126,11 @@ private:
         Character& glyph = *_waiting.back();
         _waiting.pop_back();
         BitString& string = _strings.emplace_back();
+        Motion& lead = _leads.emplace_back();
         string.glyph = &glyph;
         string.home = glyph.home;
         const Cell start = random_cell_outside(layout.canvas(), random);
-        string.lead.start(std::make_shared<const Path>(staircase(start, glyph.home), _config.speed),
+        lead.start(std::make_shared<const Path>(staircase(start, glyph.home), _config.speed),
                           to_point(start));
         const auto code = static_cast<std::uint32_t>(glyph.symbol);
         const int width = std::min(static_cast<int>(BitString::MOST_BITS),
@@ -149,21 +150,25 @@ private:
                 ++i;
                 continue;
             }
-            if (i + 1 != _strings.size()) _strings[i] = std::move(_strings.back());
+            if (i + 1 != _strings.size()) {
+                _strings[i] = _strings.back();
+                _leads[i] = std::move(_leads.back());
+            }
             _strings.pop_back();
+            _leads.pop_back();
         }
     }
 
     // One tick: the next bit sets off, the lead moves on, and once the last
     // bit is home the string collapses into its glyph.
-    void advance(BitString& string) {
+    void advance(BitString& string, Motion& lead) {
         if (string.glyph == nullptr) return;
         ++string.ticks;
-        if (string.lead.active()) {
-            const MotionStep step = string.lead.tick();
-            if (step.moved) string.trail[static_cast<std::size_t>(string.ticks) % BitString::TRAIL] = to_cell(string.lead.position());
+        if (lead.active()) {
+            const MotionStep step = lead.tick();
+            if (step.moved) string.trail[static_cast<std::size_t>(string.ticks) % BitString::TRAIL] = to_cell(lead.position());
             if (step.completed) {
-                string.lead.stop();
+                lead.stop();
                 string.arrived = string.ticks;
             }
         }
@@ -216,14 +221,19 @@ private:
     void draw_marks(Canvas& canvas) const override {
         const std::size_t count = _strings.size();
         for (std::size_t i = 0; i < count; ++i) {
-            // Strings are far apart in memory (each carries its motion), so
-            // the next ones are asked for ahead: the lines drawing reads.
-            if (i + 4 < count) prefetch(&_strings[i + 4], CACHE_LINE);
-            if (i + 2 < count) {
-                const BitString& ahead = _strings[i + 2];
+            // Strings are far apart in memory, their bits all over the
+            // canvas: what the coming strings read is asked for in stages,
+            // each from what the one before brought in.
+            if (i + 8 < count) prefetch(&_strings[i + 8], CACHE_LINE);
+            if (i + 4 < count) {
+                const BitString& ahead = _strings[i + 4];
                 const auto newest = static_cast<std::size_t>(ahead.ticks);
                 prefetch(&ahead.trail[newest % BitString::TRAIL]);
                 prefetch(&ahead.trail[(newest + BitString::TRAIL - 8) % BitString::TRAIL]);
+            }
+            if (i + 2 < count) {
+                const BitString& ahead = _strings[i + 2];
+                if (ahead.glyph != nullptr && ahead.ticks > 0) canvas.prefetch_cell(ahead.bit_cell(0));
             }
             const BitString& string = _strings[i];
             if (string.glyph == nullptr) continue;
@@ -258,6 +268,7 @@ private:
 
     void finish_now() override {
         _strings.clear();
+        _leads.clear();
         _flashing.clear();
         _waiting.clear();
         _phase = Phase::done;
@@ -272,6 +283,7 @@ private:
     int _travel_from = 0;
     std::vector<Character*> _waiting;
     std::vector<BitString> _strings;
+    std::vector<Motion> _leads;  // each string's lead, by the string's place in _strings
     std::vector<std::pair<Character*, std::shared_ptr<const Scene>>> _flashing;
     std::vector<Group> _diagonals;
     std::size_t _next = 0;

@@ -12,6 +12,7 @@
 #include "engine/density.hpp"
 #include "engine/geometry.hpp"
 #include "engine/layout.hpp"
+#include "engine/prefetch.hpp"
 
 namespace textfx {
 
@@ -46,6 +47,12 @@ public:
         const bool was_used = slot.used();
         slot = {symbol, colour, true, layer};
         count(cell, was_used, true);
+    }
+    // Asks for a cell's memory ahead of placing on it: crowds of marks land
+    // all over the canvas.
+    void prefetch_cell(Cell cell) const {
+        if (on_canvas(cell)) prefetch(&_slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
+                                              static_cast<std::size_t>(cell.column)]);
     }
     [[nodiscard]] char32_t symbol_at(Cell cell) const;
     [[nodiscard]] Colour colour_at(Cell cell) const;

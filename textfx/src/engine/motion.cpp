@@ -164,9 +164,22 @@ void Motion::find_segment(double along) {
     const Path::Segment* segments = _segments;
     const std::size_t count = _segment_count;
     const auto end_of = [segments](std::size_t index) { return segments[index].start + segments[index].length; };
-    std::size_t index = std::clamp<std::size_t>(_walk_from, 1, count - 1);
-    while (index > 1 && along <= end_of(index - 1)) --index;
-    while (index + 1 < count && along > end_of(index)) ++index;
+    std::size_t index = 0;
+    double previous_end = 0.0;  // where segment `index - 1` ends
+    const double current_end = _segment_start + _segment_length;
+    if (_segment != 0 && along > current_end && _segment + 1 < count) {
+        // Moving on, as paths nearly always do: the segment left behind is
+        // the one copied here, so only the segments ahead are read (each a
+        // wait on memory, for thousands of motions).
+        index = _segment + 1;
+        previous_end = current_end;
+        while (index + 1 < count && along > end_of(index)) previous_end = end_of(index++);
+    } else {
+        index = std::clamp<std::size_t>(_walk_from, 1, count - 1);
+        while (index > 1 && along <= end_of(index - 1)) --index;
+        while (index + 1 < count && along > end_of(index)) ++index;
+        if (index > 1) previous_end = end_of(index - 1);
+    }
     _segment = _walk_from = static_cast<std::uint32_t>(index);
     const Path::Segment& segment = segments[index];
     _segment_from = segment.from;
@@ -174,7 +187,7 @@ void Motion::find_segment(double along) {
     _segment_start = segment.start;
     _segment_length = segment.length;
     _segment_controls = segment.controls;
-    _previous_end = index > 1 ? end_of(index - 1) : -std::numeric_limits<double>::infinity();
+    _previous_end = index > 1 ? previous_end : -std::numeric_limits<double>::infinity();
     // Paths run forward: the segment after this one is asked for now, so
     // that moving on to it does not wait.
     if (index + 1 < count) prefetch(&segments[index + 1]);
