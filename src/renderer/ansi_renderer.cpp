@@ -11,8 +11,9 @@
 #include <string>
 #include <system_error>
 
-#include "renderer/embedded_font.hpp"
 #include "common/utf8.hpp"
+#include "platform/folders.hpp"
+#include "renderer/embedded_font.hpp"
 
 namespace quorvane {
 namespace {
@@ -115,8 +116,19 @@ FontSources FontSources::installed() {
 ANSIRenderer::ANSIRenderer(int requested_size, RGB background)
     : ANSIRenderer(requested_size, background, FontSources::installed()) {}
 
+namespace {
+
+// The size is the settings' (held to its range as they are loaded) or a
+// tool's; a font has no glyphs below one point.
+int usable_font_size(int size) {
+    if (size < 1) throw std::invalid_argument("font size " + std::to_string(size) + " is below 1 point");
+    return size;
+}
+
+}  // namespace
+
 ANSIRenderer::ANSIRenderer(int requested_size, RGB background, const FontSources& sources)
-    : font_size(std::clamp(requested_size, MIN_FONT_POINT_SIZE, MAX_FONT_POINT_SIZE)),
+    : font_size(usable_font_size(requested_size)),
       background_color(background),
       font(_get_monospace_font(font_size, sources)) {
     if (TTF_SizeUTF8(font.get(), "M", &char_width, &char_height) != 0) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "common/rgb.hpp"
-#include "config/limits.hpp"
 #include "platform/font_lookup.hpp"
 #include "renderer/blit.hpp"
 #include "renderer/cell_glyphs.hpp"
@@ -140,8 +139,9 @@ public:
     // draws.
     void set_glyph_memory_budget(std::size_t bytes);
 
-    // Set by the constructor; fixed for the renderer's life. The requested
-    // size held to MIN_FONT_POINT_SIZE..MAX_FONT_POINT_SIZE.
+    // Set by the constructor; fixed for the renderer's life. A size below
+    // 1 point is refused (std::invalid_argument); the screensaver's comes
+    // held to its range from the settings.
     int font_size;
     RGB background_color;
 

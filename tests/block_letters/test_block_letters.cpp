@@ -11,7 +11,7 @@
 
 #include "block_letters/block_letters.hpp"
 #include "common/utf8.hpp"
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 
 namespace quorvane {
 namespace {

@@ -147,20 +147,15 @@ const std::vector<ParseCase>& parse_cases() {
          "\x1b[1;99999999999999999999HAB\nC",
          {{1, 0, U'C', WHITE}}},
 
-        // UTF-8.
+        // UTF-8, decoded by the library's codec (whose tests hold every
+        // kind of malformed input): one column per character or replacement.
         {"multi-byte characters take one column each", "\xc3\xa9\xe2\x96\x88x", row_of(U"\u00e9\u2588x")},
         {"characters above U+FFFF", "\xf0\x9f\x98\x80x\xf4\x8f\xbf\xbf", row_of(U"\U0001F600x\U0010FFFF")},
-        {"stray continuation byte", "A\x80" "B", row_of(U"A\uFFFDB")},
-        {"invalid lead byte", "\xff" "A\xfe", row_of(U"\uFFFDA\uFFFD")},
-        {"sequence cut by an ASCII byte", "\xe2\x96" "AB", {{0, 0, REPLACEMENT, WHITE}, {0, 1, U'A', WHITE}, {0, 2, U'B', WHITE}}},
-        {"sequence cut at the end of the frame", "A\xf0\x9f\x98", row_of(U"A\uFFFD")},
+        {"malformed input, one column per replacement", "\xe0\x80\x80" "A", row_of(U"\uFFFD\uFFFD\uFFFDA")},
         {"sequence cut by an escape sequence",
          "\xe2\x96\x1b[31mB",
          {{0, 0, REPLACEMENT, WHITE}, {0, 1, U'B', RED}}},
         {"sequence cut by a line feed", "\xe2\n\xe2", {{0, 0, REPLACEMENT, WHITE}, {1, 0, REPLACEMENT, WHITE}}},
-        {"overlong form", "\xc0\xaf", row_of(U"\uFFFD\uFFFD")},
-        {"encoded surrogate", "\xed\xa0\x80", row_of(U"\uFFFD\uFFFD\uFFFD")},
-        {"above U+10FFFF", "\xf4\x90\x80\x80", row_of(U"\uFFFD\uFFFD\uFFFD\uFFFD")},
     };
     return cases;
 }

@@ -338,17 +338,16 @@ TEST_F(FontChoice, SystemLookupFindsInstalledFamiliesOnly) {
     EXPECT_FALSE(find_system_font("").has_value());
 }
 
-TEST_F(FontChoice, FontSizeIsHeldToASaneRange) {
-    const ANSIRenderer tiny{0, {}, packaged_only()};
-    EXPECT_EQ(tiny.font_size, MIN_FONT_POINT_SIZE);
+TEST_F(FontChoice, EverySizeOfTheSettingsRangeDrawsAndNoneBelowIt) {
+    // The settings hold the size to 1-400 points before it gets here.
+    const ANSIRenderer tiny{1, {}, packaged_only()};
     EXPECT_GT(tiny.char_width, 0);
-    const ANSIRenderer negative{-50, {}, packaged_only()};
-    EXPECT_EQ(negative.font_size, MIN_FONT_POINT_SIZE);
-
-    ANSIRenderer huge{100000, {}, packaged_only()};
-    EXPECT_EQ(huge.font_size, MAX_FONT_POINT_SIZE);
+    EXPECT_GT(tiny.char_height, 0);
+    ANSIRenderer huge{400, {}, packaged_only()};
     EXPECT_LE(huge.char_height, 500);
     EXPECT_NE(huge.get_char_surface(U'\u2588', {255, 255, 255}), nullptr);
+    EXPECT_THROW((ANSIRenderer{0, {}, packaged_only()}), std::invalid_argument);
+    EXPECT_THROW((ANSIRenderer{-50, {}, packaged_only()}), std::invalid_argument);
 }
 
 TEST_F(FontChoice, ClearedCellsTakeTheClampedBackgroundColour) {
