@@ -173,7 +173,7 @@ SDL_Surface* ANSIRenderer::get_char_surface(char32_t ch, RGB color) {
         return found->second.surface.get();
     }
     _keep_within_budget();
-    const Glyph& glyph = _glyph(ch);
+    const Glyph& glyph = _glyph(_glyph_key(ch, 0, 0));
     if (glyph.coverage.empty()) return nullptr;
     SurfacePtr image{SDL_CreateRGBSurfaceWithFormat(0, char_width, char_height, 32, SDL_PIXELFORMAT_ARGB8888)};
     if (!image) throw sdl_failure("Cannot create a glyph image");
@@ -194,11 +194,19 @@ SDL_Surface* ANSIRenderer::get_char_surface(char32_t ch, RGB color) {
     return entry.surface.get();
 }
 
-const ANSIRenderer::Glyph& ANSIRenderer::_glyph(char32_t ch) {
-    const auto [entry, inserted] = _char_cache.try_emplace(ch);
+std::uint64_t ANSIRenderer::_glyph_key(char32_t ch, int x, int y) const {
+    if (!is_shade(ch)) return ch;
+    const ShadePattern pattern = shade_pattern_for(_line_widths);
+    const auto phase_x = static_cast<std::uint64_t>(((x % pattern.period_x()) + pattern.period_x()) % pattern.period_x());
+    const auto phase_y = static_cast<std::uint64_t>(((y % pattern.period_y()) + pattern.period_y()) % pattern.period_y());
+    return (phase_x << 48) | (phase_y << 32) | ch;
+}
+
+const ANSIRenderer::Glyph& ANSIRenderer::_glyph(std::uint64_t key) {
+    const auto [entry, inserted] = _char_cache.try_emplace(key);
     if (inserted) {
         try {
-            entry->second = _render_glyph(ch);
+            entry->second = _render_glyph(key);
         } catch (...) {
             _char_cache.erase(entry);
             throw;
@@ -210,17 +218,19 @@ const ANSIRenderer::Glyph& ANSIRenderer::_glyph(char32_t ch) {
 }
 
 MaskBlit ANSIRenderer::_mask(const Cell& cell, int x, int y) {
-    const Glyph& glyph = _glyph(cell.ch);
+    const Glyph& glyph = _glyph(_glyph_key(cell.ch, x, y));
     if (glyph.coverage.empty()) return {nullptr, {}, {}, x, y};
     return {glyph.coverage.data(), glyph.ink, cell.color.clamped(), x, y};
 }
 
-ANSIRenderer::Glyph ANSIRenderer::_render_glyph(char32_t ch) const {
+ANSIRenderer::Glyph ANSIRenderer::_render_glyph(std::uint64_t key) const {
+    const auto ch = static_cast<char32_t>(key & 0xFFFF'FFFFu);
     // The whole cell first, then only the part that holds ink is kept.
     std::vector<std::uint8_t> cell;
     if (is_cell_drawn(ch)) {
         cell.assign(static_cast<std::size_t>(char_width) * static_cast<std::size_t>(char_height), 0);
-        draw_cell_glyph(ch, char_width, char_height, _line_widths, cell);
+        draw_cell_glyph(ch, char_width, char_height, _line_widths, cell, static_cast<int>((key >> 48) & 0xFFFFu),
+                        static_cast<int>((key >> 32) & 0xFFFFu));
     } else {
         cell = _font_coverage(ch);
     }
@@ -440,7 +450,7 @@ void ANSIRenderer::_keep_within_budget() {
             _glyph_bytes -= image_bytes(*found->second.surface);
             _images.erase(found);
         } else {
-            const auto found = _char_cache.find(static_cast<char32_t>(entry.key));
+            const auto found = _char_cache.find(entry.key);
             _glyph_bytes -= glyph_bytes_of(found->second.coverage);
             _char_cache.erase(found);
         }

@@ -177,8 +177,11 @@ private:
     static void _parse_into(std::string_view frame, int canvas_width, int canvas_height, std::vector<Cell>& cells);
 
     [[nodiscard]] static FontPtr _get_monospace_font(int size, const FontSources& sources);
-    [[nodiscard]] const Glyph& _glyph(char32_t ch);
-    [[nodiscard]] Glyph _render_glyph(char32_t ch) const;
+    // A glyph's cache key: the character, and for the shades where the cell
+    // lies within their pattern (as the pattern is fixed to the screen).
+    [[nodiscard]] std::uint64_t _glyph_key(char32_t ch, int x, int y) const;
+    [[nodiscard]] const Glyph& _glyph(std::uint64_t key);
+    [[nodiscard]] Glyph _render_glyph(std::uint64_t key) const;
     [[nodiscard]] std::vector<std::uint8_t> _font_coverage(char32_t ch) const;
     // The cell's glyph placed at (x, y); no coverage when nothing is drawn
     // for its character.
@@ -190,10 +193,11 @@ private:
     [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
                                                                   int offset_y) const;
 
-    // One glyph per character, drawn in any colour; the images of
-    // get_char_surface keyed by the code point and the clamped colour
-    // packed into one integer. Both count towards the budget.
-    std::unordered_map<char32_t, Glyph> _char_cache;
+    // One glyph per character (per place in the pattern for the shades),
+    // drawn in any colour; the images of get_char_surface keyed by the code
+    // point and the clamped colour packed into one integer. Both count
+    // towards the budget.
+    std::unordered_map<std::uint64_t, Glyph> _char_cache;
     std::unordered_map<std::uint64_t, Image> _images;
     std::size_t _glyph_bytes = 0;
     std::size_t _glyph_budget = GLYPH_MEMORY_BUDGET;

@@ -289,11 +289,6 @@ void draw_block(Canvas& canvas, char32_t ch) {
         canvas.fill(0, 0, column(8 - static_cast<int>(ch - 0x2588)), h);
     } else if (ch == 0x2590) {
         canvas.fill(mid_x, 0, w, h);
-    } else if (ch >= 0x2591 && ch <= 0x2593) {
-        // Shades as an even partial cover, which tiles without a seam
-        // whatever the cell size: a quarter, a half, three quarters.
-        constexpr std::array<std::uint8_t, 3> shade{64, 128, 191};
-        canvas.fill(0, 0, w, h, shade[ch - 0x2591]);
     } else if (ch == 0x2594) {
         canvas.fill(0, 0, w, row(1));
     } else if (ch == 0x2595) {
@@ -358,11 +353,23 @@ LineWidths line_widths_for(int font_size, int width, int height) {
     return {light, std::max(light, heavy)};
 }
 
-void draw_cell_glyph(char32_t ch, int width, int height, const LineWidths& lines, std::span<std::uint8_t> coverage) {
+void draw_cell_glyph(char32_t ch, int width, int height, const LineWidths& lines, std::span<std::uint8_t> coverage,
+                     int x, int y) {
     if (!is_cell_drawn(ch) || width <= 0 || height <= 0) return;
     if (coverage.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
     Canvas canvas(width, height, coverage);
-    if (ch >= 0x2580) {
+    if (is_shade(ch)) {
+        const ShadePattern pattern = shade_pattern_for(lines);
+        // Only the position within the pattern matters; it keeps the
+        // arithmetic small and non-negative.
+        const int phase_x = ((x % pattern.period_x()) + pattern.period_x()) % pattern.period_x();
+        const int phase_y = ((y % pattern.period_y()) + pattern.period_y()) % pattern.period_y();
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
+                if (pattern.lit(ch, phase_x + column, phase_y + row)) canvas.raise(column, row, 255);
+            }
+        }
+    } else if (ch >= 0x2580) {
         draw_block(canvas, ch);
     } else {
         draw_box(canvas, ch, lines);

@@ -212,7 +212,7 @@ TEST_P(DrawnCharacters, LinesMeetTheirNeighboursPixelToPixel) {
     EXPECT_EQ(lit(edge(U'╝', Edge::bottom)), 0);
 }
 
-TEST_P(DrawnCharacters, HalvesSplitTheCellAtOneRowAndShadesCoverEvenly) {
+TEST_P(DrawnCharacters, HalvesSplitTheCellAtOneRow) {
     const std::vector<int> upper = coverage(U'▀');
     const std::vector<int> lower = coverage(U'▄');
     for (std::size_t i = 0; i < upper.size(); ++i) {
@@ -224,15 +224,38 @@ TEST_P(DrawnCharacters, HalvesSplitTheCellAtOneRowAndShadesCoverEvenly) {
     const std::vector<int> left = coverage(U'▌');
     const std::vector<int> right = coverage(U'▐');
     for (std::size_t i = 0; i < left.size(); ++i) ASSERT_EQ(left[i] + right[i], 255) << i;
+}
 
+TEST_P(DrawnCharacters, ShadesAreDotPatternsThatContinueFromCellToCell) {
+    // A block of each shade, placed one cell in from the corner so that cells
+    // start at odd pixels too: every pixel is ink or background, the pattern
+    // runs on across cell edges as one screen pattern, and covers its share.
+    const RGB ink{230, 220, 40};
+    const int columns = 9;
+    const int rows = 5;
+    const ShadePattern pattern =
+        shade_pattern_for(line_widths_for(GetParam(), renderer.char_width, renderer.char_height));
     for (const auto& [shade, share] : {std::pair{U'░', 0.25}, std::pair{U'▒', 0.5}, std::pair{U'▓', 0.75}}) {
-        const std::vector<int> cells = coverage(shade);
-        const auto [least, most] = std::minmax_element(cells.begin(), cells.end());
-        double mean = 0;
-        for (const int value : cells) mean += value;
-        mean /= 255.0 * static_cast<double>(cells.size());
-        EXPECT_NEAR(mean, share, 0.01) << static_cast<unsigned>(shade);
-        EXPECT_LE(*most - *least, 1) << static_cast<unsigned>(shade) << " is not even";
+        const SurfacePtr canvas =
+            make_canvas((columns + 2) * renderer.char_width, (rows + 2) * renderer.char_height, BACKGROUND);
+        std::string line = "\x1b[38;2;230;220;40m ";
+        for (int c = 0; c < columns; ++c) line += utf8::encode(shade).data();
+        std::string frame = "\n";
+        for (int r = 0; r < rows; ++r) frame += line + "\n";
+        (void)renderer.render_frame_delta(frame, canvas.get(), {}, 0, 0, columns + 2, rows + 2);
+        const int left = renderer.char_width;
+        const int top = renderer.char_height;
+        int lit = 0;
+        for (int y = top; y < top + rows * renderer.char_height; ++y) {
+            for (int x = left; x < left + columns * renderer.char_width; ++x) {
+                const bool expected = pattern.lit(shade, x, y);
+                ASSERT_EQ(pixel(*canvas, x, y), expected ? ink : BACKGROUND)
+                    << static_cast<unsigned>(shade) << " at " << x << "," << y;
+                lit += expected ? 1 : 0;
+            }
+        }
+        const double covered = lit / static_cast<double>(columns * rows * renderer.char_width * renderer.char_height);
+        EXPECT_NEAR(covered, share, 0.05) << static_cast<unsigned>(shade);
     }
 }
 

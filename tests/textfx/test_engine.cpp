@@ -129,6 +129,27 @@ TEST(Colour, LightnessScalingDimsAndBrightens) {
     EXPECT_EQ(fade(BLACK, WHITE, 3), (std::vector<Colour>{BLACK, {128, 128, 128}, WHITE}));
 }
 
+TEST(Colour, HueBlendStaysSaturatedBetweenSaturatedEnds) {
+    const auto spread = [](Colour c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+    struct Case {
+        Colour from, to;
+    };
+    // Red to cyan and green to blue cross grey and mud in RGB.
+    for (const Case& c : {Case{"ff0000"_hex, "00ffff"_hex}, Case{"79c314"_hex, "487de7"_hex},
+                          Case{"70369d"_hex, "e81416"_hex}}) {
+        const auto colours = fade(c.from, c.to, 9, Blend::hue);
+        EXPECT_EQ(colours.front(), c.from);
+        EXPECT_EQ(colours.back(), c.to);
+        for (Colour colour : colours) EXPECT_GE(spread(colour), std::min(spread(c.from), spread(c.to)) * 9 / 10);
+    }
+    // A grey end keeps the other end's hue: white to red is pink, not grey.
+    const Colour pink = lerp_hue(WHITE, "ff0000"_hex, 0.5);
+    EXPECT_GT(pink.r, pink.g);
+    EXPECT_EQ(pink.g, pink.b);
+    // The shorter way round: from magenta to red passes nowhere near green.
+    EXPECT_LT(lerp_hue("ff00ff"_hex, "ff0000"_hex, 0.5).g, 10);
+}
+
 TEST(Layout, CentresTheArtRoundingDown) {
     struct Case {
         const char* art;

@@ -14,13 +14,18 @@ namespace textfx {
 namespace {
 
 struct ColorShiftConfig {
-    // Looped, so the spectrum runs red to red (85 colours).
+    // Looped, so the spectrum runs red to red (85 colours). Every blend goes
+    // round the hue wheel: in RGB, green to blue passes through a muddy teal
+    // and the settling fades through grey.
     Gradient gradient{{"e81416"_hex, "ffa500"_hex, "faeb36"_hex, "79c314"_hex, "487de7"_hex, "4b369d"_hex, "70369d"_hex},
                       12,
-                      true};
+                      true,
+                      Blend::hue};
     Gradient final_gradient{{"e81416"_hex, "ffa500"_hex, "faeb36"_hex, "79c314"_hex, "487de7"_hex, "4b369d"_hex,
                              "70369d"_hex},
-                            12};
+                            12,
+                            false,
+                            Blend::hue};
     Direction final_direction = Direction::vertical;
     double seconds_per_colour = 1.0 / 30.0;
     // How each glyph's spectrum is shifted by its place: radial gives rings
@@ -30,8 +35,10 @@ struct ColorShiftConfig {
     bool reverse = false;
     // Complete loops before the colours settle (about 2.8 s each).
     int cycles = 3;
-    int final_colours = 9;
-    double final_seconds_per_colour = 1.0 / 30.0;
+    // The settling turns each glyph round the hue wheel to its final colour
+    // in small steps: some turn half way round.
+    int final_colours = 16;
+    double final_seconds_per_colour = 1.0 / 40.0;
 };
 
 class ColorShift final : public Effect {
@@ -71,7 +78,7 @@ private:
             });
             const Colour last_shown = spectrum[(count - 1 + offset) % count];
             auto settle = std::make_shared<Scene>();
-            settle->add_colours(fade(last_shown, character.final_colour, _config.final_colours),
+            settle->add_colours(fade(last_shown, character.final_colour, _config.final_colours, Blend::hue),
                                 _config.final_seconds_per_colour);
             character.visible = true;
             stage.activate_scene(character, cycling, {ActivateScene{std::move(settle)}});

@@ -4,7 +4,9 @@
 // the cells dissolve away except the banner, which resolves from white-green
 // into its final green.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,10 @@ struct MatrixConfig {
     double dim_factor = 0.65;
     double resolve_every_seconds = 0.05;
     int resolve_low = 1, resolve_high = 4;
+    // The fill and the dissolve walk every column's rows: on a canvas taller
+    // than this (a 1080p screen) they go as many times faster, so a 4K
+    // screen takes no longer.
+    int reference_rows = 51;
     int final_colours = 9;
     double final_seconds_per_colour = 0.05;
     // The banner sinks into the rain as it begins.
@@ -103,6 +109,7 @@ private:
     RainCell& at(int column, int row) {
         return _cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(column)];
     }
+    [[nodiscard]] double tallness() const { return std::max(1.0, _height / static_cast<double>(_config.reference_rows)); }
     Colour rain_colour() { return random.pick(_config.rain_gradient.spectrum()); }
     char32_t rain_symbol() { return random.pick(std::span<const char32_t>(RAIN_SYMBOLS)); }
 
@@ -145,7 +152,9 @@ private:
         c.top = 0;
         c.head = -1;
         c.step_ticks = ticks_between(random, _config.step_seconds_low, _config.step_seconds_high);
-        if (fill) c.step_ticks = std::max(1, c.step_ticks / _config.fill_speed_up);
+        if (fill) {
+            c.step_ticks = std::max(1, static_cast<int>(std::lround(c.step_ticks / (_config.fill_speed_up * tallness()))));
+        }
         c.length = fill ? _height
                         : random.integer(std::max(1, static_cast<int>(_config.shortest_streak * _height)), _height);
         c.countdown = fill ? random.integer(1, c.step_ticks) : 1;
@@ -246,7 +255,9 @@ private:
         bool left = false;
         for (int c = 0; c < _width; ++c) {
             auto& rows = _unresolved[static_cast<std::size_t>(c)];
-            for (int n = random.integer(_config.resolve_low, _config.resolve_high); n > 0 && !rows.empty(); --n) {
+            const int count = static_cast<int>(
+                std::lround(random.integer(_config.resolve_low, _config.resolve_high) * tallness()));
+            for (int n = count; n > 0 && !rows.empty(); --n) {
                 const int row = rows.back();
                 rows.pop_back();
                 at(c, row).visible = false;

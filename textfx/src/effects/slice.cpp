@@ -1,15 +1,20 @@
-// Slice: the banner is cut in two and the halves shoot apart off the canvas
-// (by default the left half up, the right half down); then the left half
-// slides down from above while the right half slides up from below, both
-// meeting in place with a snappy exponential ease. Colours stay final.
+// Slice: a white-hot blade runs down the middle of the banner, cutting it in
+// two, and the halves shoot apart off the canvas (by default the left half
+// up, the right half down); then the left half rushes down from above while
+// the right half rushes up from below, both braking hard as they meet in
+// place, and the seam flashes as it welds. Colours stay final.
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "effects/effects.hpp"
 #include "engine/journey.hpp"
+#include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -26,16 +31,37 @@ struct SliceConfig {
     // Doubled for horizontal cuts, whose way is longer.
     double speed = 15.0;
     // Each half moves as one rigid block, every glyph the same way at the
-    // same time, so the cut stays straight. On tall canvases the catalogue's
-    // speed would keep a half on its way for seven seconds, most of it
-    // crawling at the ends of the exponential ease: no trip takes longer
-    // than this.
-    double most_seconds = 2.5;
-    Easing easing = Easing::in_out_expo;
-    // The hand-over: the halves start apart slowly and shoot off the canvas.
-    Easing leave_easing = Easing::in_cubic;
+    // same time, so the cut stays straight. At the catalogue's speed a half
+    // would be on its way for several seconds on any screen: the way back
+    // takes at most `most_seconds`, the way out `most_leave_seconds`.
+    double most_seconds = 1.6;
+    // The halves rush back in at once from just beyond the edges and brake
+    // hard into place: an exponential ease would snap like that, but its
+    // slow start would keep the canvas empty and its crawl over the last
+    // cell would look frozen for half a second. A circular ease-out enters
+    // at full tilt and settles within a few tenths of a second.
+    Easing easing = Easing::out_circ;
+    // The hand-over: the halves start apart and shoot off the canvas.
+    double most_leave_seconds = 0.75;
+    Easing leave_easing = Easing::in_quad;
     // One half, either, sets off up to this long after the other.
-    double most_lag_seconds = 0.3;
+    double most_lag_seconds = 0.15;
+    // The cut: a blade runs along it from one side of the banner to the
+    // other in `blade_seconds`, a white streak fading behind it, and the
+    // glyph of each half nearest to the cut (no more than `seam_depth`
+    // cells away) flashes white as it passes; the halves part when it is
+    // through. The same glyphs flash again as they land.
+    double blade_seconds = 0.3;
+    std::array<char32_t, 3> blades = {U'┃', U'━', U'╱'};  // vertical, horizontal, diagonal cut
+    Colour blade = WHITE;
+    Colour blade_fade = "00D1FF"_hex;
+    int blade_colours = 5;
+    double blade_seconds_per_colour = 0.06;
+    int blade_layer = 2;
+    int seam_depth = 2;
+    Colour flash = WHITE;
+    int flash_colours = 10;
+    double flash_seconds_per_colour = 0.05;
     int moving_layer = 1;
 };
 
@@ -57,23 +83,83 @@ private:
         std::array<Step, 2> steps{};
         const Cell centre = layout.text().centre();
         double speed = _config.speed;
+        // Which side of the cut a cell lies on (up to 0: the first half) and
+        // where along the cut it lies.
+        auto across = [&](Cell cell) {
+            switch (_config.direction) {
+            case SliceDirection::horizontal: return centre.row - cell.row;
+            case SliceDirection::diagonal: return cell.column + cell.row - centre.column - centre.row;
+            case SliceDirection::vertical: break;
+            }
+            return cell.column - centre.column;
+        };
+        auto along = [&](Cell cell) {
+            switch (_config.direction) {
+            case SliceDirection::horizontal: return cell.column;
+            case SliceDirection::diagonal: return cell.column - cell.row;
+            case SliceDirection::vertical: break;
+            }
+            return cell.row;
+        };
         switch (_config.direction) {
-        case SliceDirection::vertical:
-            for (Character* c : art_characters()) halves[c->home.column <= centre.column ? 0 : 1].push_back(c);
-            steps = {Step{0, -1}, Step{0, 1}};
-            break;
+        case SliceDirection::vertical: steps = {Step{0, -1}, Step{0, 1}}; break;
         case SliceDirection::horizontal:
-            for (Character* c : art_characters()) halves[c->home.row >= centre.row ? 0 : 1].push_back(c);
             steps = {Step{-1, 0}, Step{1, 0}};
             speed *= 2.0;
             break;
-        case SliceDirection::diagonal:
-            for (Character* c : art_characters()) {
-                halves[c->home.column + c->home.row <= centre.column + centre.row ? 0 : 1].push_back(c);
+        case SliceDirection::diagonal: steps = {Step{1, -1}, Step{-1, 1}}; break;
+        }
+        // The seam: per half and place along the cut, the glyph nearest to it.
+        std::array<std::map<int, Character*>, 2> seam;
+        auto depth = [&](const Character* c) { return std::abs(across(c->home) - (across(c->home) > 0 ? 1 : 0)); };
+        for (Character* c : art_characters()) {
+            const std::size_t h = across(c->home) <= 0 ? 0 : 1;
+            halves[h].push_back(c);
+            if (depth(c) > _config.seam_depth) continue;
+            auto [at, added] = seam[h].try_emplace(along(c->home), c);
+            if (!added && depth(c) < depth(at->second)) at->second = c;
+        }
+        // The blade's way: the cells on the cut from just before the art to
+        // just past it, on the first half's side.
+        const Rect& text = layout.text();
+        std::vector<Cell> way;
+        switch (_config.direction) {
+        case SliceDirection::vertical:
+            for (int row = text.top - 1; row <= text.bottom + 1; ++row) way.push_back({centre.column, row});
+            break;
+        case SliceDirection::horizontal:
+            for (int column = text.left - 1; column <= text.right + 1; ++column) way.push_back({column, centre.row});
+            break;
+        case SliceDirection::diagonal: {
+            const int sum = centre.column + centre.row;
+            for (int row = text.bottom + 1; row >= text.top - 1; --row) {
+                if (sum - row >= text.left - 1 && sum - row <= text.right + 1) way.push_back({sum - row, row});
             }
-            steps = {Step{1, -1}, Step{-1, 1}};
             break;
         }
+        }
+        const int blade = ticks_or_none(_config.blade_seconds);
+        const int first = way.empty() ? 0 : along(way.front());
+        const int last = way.empty() ? 0 : along(way.back());
+        auto passing = [&](Cell cell) {
+            const double passed = last != first ? static_cast<double>(along(cell) - first) / (last - first) : 0.0;
+            return tick_count() + static_cast<int>(std::lround(std::clamp(passed, 0.0, 1.0) * blade));
+        };
+        const char32_t edge = _config.blades[static_cast<std::size_t>(_config.direction)];
+        for (Cell cell : way) {
+            if (!layout.canvas().contains(cell)) continue;
+            Character& streak = stage.add(edge, cell);
+            streak.layer = _config.blade_layer;
+            _blade.add(passing(cell), streak);
+        }
+        _seam.assign(stage.art_count(), false);
+        for (const auto& side : seam) {
+            for (const auto& [place, c] : side) {
+                _blade.add(passing(c->home), *c);
+                _seam[static_cast<std::size_t>(c->id)] = true;
+            }
+        }
+        _away.resize(stage.art_count());
         const auto lagging = static_cast<std::size_t>(random.integer(0, 1));
         const int lag = ticks_or_none(random.real(0.0, _config.most_lag_seconds));
         for (std::size_t h = 0; h < halves.size(); ++h) {
@@ -81,14 +167,14 @@ private:
             const Cell shift{steps[h].columns * count, steps[h].rows * count};
             const double length = screen_distance(Cell{0, 0}, shift);
             const double seconds = std::min(length / speed, _config.most_seconds);
+            const double leave_seconds = std::min(length / speed, _config.most_leave_seconds);
             for (Character* c : halves[h]) {
                 const Cell away{c->home.column + shift.column, c->home.row + shift.row};
-                const double trip_speed = speed_to_cover(c->home, away, seconds);
-                _away.resize(stage.art_count());
                 _away[static_cast<std::size_t>(c->id)] = {
-                    Path::to(away, trip_speed, {.easing = _config.leave_easing, .layer = _config.moving_layer}),
-                    trip_speed};
-                _acts.way_out().add(tick_count() + (h == lagging ? lag : 0), *c);
+                    Path::to(away, speed_to_cover(c->home, away, leave_seconds),
+                             {.easing = _config.leave_easing, .layer = _config.moving_layer}),
+                    speed_to_cover(c->home, away, seconds)};
+                _acts.way_out().add(tick_count() + blade + (h == lagging ? lag : 0), *c);
             }
         }
     }
@@ -114,12 +200,37 @@ private:
     }
 
     void come_back(Character& c) {
-        const auto path = Path::to(c.home, _away[static_cast<std::size_t>(c.id)].speed,
-                                   {.easing = _config.easing, .layer = _config.moving_layer});
-        stage.activate_path(c, path, {SetLayer{0}});
+        const auto id = static_cast<std::size_t>(c.id);
+        const auto path = Path::to(c.home, _away[id].speed, {.easing = _config.easing, .layer = _config.moving_layer});
+        if (_seam[id]) {
+            stage.activate_path(c, path, {SetLayer{0}, ActivateScene{flash_scene(c)}});
+        } else {
+            stage.activate_path(c, path, {SetLayer{0}});
+        }
     }
 
-    void update() override { _acts.update(tick_count(), stage); }
+    [[nodiscard]] const std::shared_ptr<const Scene>& flash_scene(const Character& c) {
+        return _scenes.get(SceneCache::key(c.final_colour), [&](Scene& scene) {
+            scene.add_colours(fade(_config.flash, c.final_colour, _config.flash_colours),
+                              _config.flash_seconds_per_colour);
+        });
+    }
+
+    void update() override {
+        for (Character* c : _blade.due(tick_count())) {
+            if (static_cast<std::size_t>(c->id) < stage.art_count()) {
+                stage.activate_scene(*c, flash_scene(*c));
+                continue;
+            }
+            const auto& streak = _scenes.get(SceneCache::key(_config.blade, -1), [&](Scene& scene) {
+                scene.add_colours(fade(_config.blade, _config.blade_fade, _config.blade_colours),
+                                  _config.blade_seconds_per_colour);
+            });
+            c->visible = true;
+            stage.activate_scene(*c, streak, {SetVisible{false}});
+        }
+        _acts.update(tick_count(), stage);
+    }
 
     [[nodiscard]] bool pending() const override { return !_acts.done(); }
 
@@ -130,6 +241,9 @@ private:
 
     SliceConfig _config;
     std::vector<Away> _away;  // by character id
+    std::vector<bool> _seam;  // by character id
+    Timetable _blade;
+    SceneCache _scenes;
     // Both halves come back together.
     RoundTrip _acts{[this](Character& c) { leave(c); }, [this](Character& c) { come_back(c); },
                     [this](Timetable& back, int now) {

@@ -1,8 +1,8 @@
 // Unstable: the banner appears scrambled, its glyphs in each other's cells,
 // and heats to orange while the whole picture shudders with ever more
-// frequent jolts. It then blows apart to the edges of the canvas, hangs
-// there for half a second and snaps back into the banner, cooling to its
-// gradient.
+// frequent jolts. It then blows apart to the edges of the canvas, where the
+// glyphs glow white-hot for half a second, and snaps back into the banner,
+// cooling to its gradient.
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "effects/effects.hpp"
 #include "engine/placement.hpp"
+#include "engine/scene_cache.hpp"
 #include "engine/time.hpp"
 
 namespace textfx {
@@ -30,14 +31,23 @@ struct UnstableConfig {
     double first_jolt_gap_seconds = 0.3, jolt_gap_step_seconds = 0.01667, shortest_jolt_gap_seconds = 0.01667;
     double jolt_seconds = 0.01667;
     // 60 cells a second, faster where needed so that no flight takes more
-    // than 1.2 s: out_expo tails over a large canvas would drag on while the
-    // picture already looks still.
+    // than `longest_flight_seconds`. The flights burst out and snap back fast
+    // and slow down as they arrive, but by a cubic, not an exponential: the
+    // exponential's last cell takes most of the flight, and the picture
+    // would look frozen long before the glyphs are there.
     double explosion_speed = 60.0;
     double longest_flight_seconds = 1.2;
-    Easing explosion_easing = Easing::out_expo;
+    Easing explosion_easing = Easing::out_cubic;
+    // At the edges each glyph glows from orange to white-hot as it lands,
+    // the pressure before the snap back; the hang lasts from the last
+    // landing.
     double hang_seconds = 0.5;
+    Colour white_hot = "fff2c8"_hex;
+    int glowing_colours = 10;
+    double glowing_seconds_per_colour = 0.05;
     double reassembly_speed = 60.0;
-    Easing reassembly_easing = Easing::out_expo;
+    double longest_return_seconds = 0.9;
+    Easing reassembly_easing = Easing::out_cubic;
     int cooling_colours = 13;
     double cooling_seconds_per_colour = 0.05;
 };
@@ -59,10 +69,11 @@ private:
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& glyph = stage.art(i);
             glyph.cell = cells[i];
-            auto heating = std::make_shared<Scene>();
-            heating->add_colours(fade(glyph.final_colour, _config.unstable, _config.heating_colours),
-                                 _config.heating_seconds_per_colour);
-            stage.activate_scene(glyph, std::move(heating));
+            const auto& heating = _scenes.get(SceneCache::key(glyph.final_colour), [&](Scene& scene) {
+                scene.add_colours(fade(glyph.final_colour, _config.unstable, _config.heating_colours),
+                                  _config.heating_seconds_per_colour);
+            });
+            stage.activate_scene(glyph, heating);
         }
         _rumble_end = ticks(_config.rumble_seconds);
         _next_jolt = ticks(_config.quiet_seconds + _config.first_jolt_gap_seconds);
@@ -105,6 +116,8 @@ private:
             _next_jolt = _jolt_end + ticks(_jolt_gap);
         }
         if (tick_count() < _jolt_end) offset = _jolt;
+        if (offset == _offset) return;
+        _offset = offset;
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             stage.art(i).cell = {_scrambled[i].column + offset.column, _scrambled[i].row + offset.row};
         }
@@ -119,8 +132,17 @@ private:
             const double speed = speed_within(screen_distance(glyph.cell, edge), _config.explosion_speed,
                                               _config.longest_flight_seconds);
             stage.activate_path(glyph, Path::to(edge, speed, {.easing = _config.explosion_easing, .layer = 1}),
-                                {Callback{[this](Character&) { ++_landed; }}});
+                                {Callback{[this](Character& landed) { glow(landed); }}});
         }
+    }
+
+    void glow(Character& glyph) {
+        ++_landed;
+        const auto& glowing = _scenes.get(SceneCache::key(_config.white_hot, 1), [&](Scene& scene) {
+            scene.add_colours(fade(_config.unstable, _config.white_hot, _config.glowing_colours),
+                              _config.glowing_seconds_per_colour);
+        });
+        stage.activate_scene(glyph, glowing);
     }
 
     void reassemble() {
@@ -128,13 +150,16 @@ private:
         for (std::size_t i = 0; i < stage.art_count(); ++i) {
             Character& glyph = stage.art(i);
             const double speed = speed_within(screen_distance(glyph.cell, glyph.home), _config.reassembly_speed,
-                                              _config.longest_flight_seconds);
+                                              _config.longest_return_seconds);
             auto home = Path::to(glyph.home, speed, {.easing = _config.reassembly_easing, .layer = 1});
             stage.activate_path(glyph, std::move(home), {SetLayer{0}});
-            auto cooling = std::make_shared<Scene>();
-            cooling->add_colours(fade(glyph.look.colour, glyph.final_colour, _config.cooling_colours),
-                                 _config.cooling_seconds_per_colour);
-            stage.activate_scene(glyph, std::move(cooling));
+            // Every glyph glows alike by now; its cooling depends only on
+            // where it ends.
+            const auto& cooling = _scenes.get(SceneCache::key(glyph.final_colour, 2), [&](Scene& scene) {
+                scene.add_colours(fade(_config.white_hot, glyph.final_colour, _config.cooling_colours),
+                                  _config.cooling_seconds_per_colour);
+            });
+            stage.activate_scene(glyph, cooling);
         }
     }
 
@@ -153,8 +178,10 @@ private:
     int _jolt_end = 0;
     double _jolt_gap = 0.0;
     Cell _jolt{};
+    Cell _offset{0, 0};
     std::size_t _landed = 0;
     int _hang_end = 0;
+    SceneCache _scenes;
 };
 
 }  // namespace

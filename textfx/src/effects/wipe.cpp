@@ -2,6 +2,7 @@
 // the dark; a second one, accelerating then decelerating, reveals it again,
 // each revealed cell blooming from purple into its gradient colour.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,25 +22,33 @@ struct WipeConfig {
     EasingCurve wipe_easing = Easing::in_out_circ;
     // The catalogue's 1.7 s reveal is stretched: the
     // whole effect would otherwise be over in under three seconds.
-    double wipe_seconds = 2.5;
+    double wipe_seconds = 3.0;
+    // Art with fewer diagonals than this is wiped in proportionally less
+    // time (but no less than `least_wipe_share` of it): a wipe over a
+    // handful of cells would otherwise leave the canvas dark until halfway
+    // through the easing.
+    int full_wipe_groups = 20;
+    double least_wipe_share = 0.2;
     int bloom_colours = 13;
     double bloom_seconds_per_colour = 0.05;
-    // The banner first leaves by a quicker wipe in the same direction.
+    // The banner first leaves by a quicker wipe in the same direction, gone
+    // in about a second, so the reveal is the effect's main beat.
     EasingCurve exit_easing = Easing::in_out_sine;
-    double exit_wipe_seconds = 1.2;
+    double exit_wipe_seconds = 0.65;
     Colour background = BLACK;
     int exit_colours = 8;
     double exit_seconds_per_colour = 1.0 / 30.0;
     // Glyphs linger up to this long behind the exit wipe, so its edge frays.
-    double exit_most_linger_seconds = 0.25;
+    double exit_most_linger_seconds = 0.2;
 };
 
 class Wipe final : public Effect {
 public:
     explicit Wipe(const EffectInput& input)
         : Effect(input),
-          _exit(groups(), _config.exit_easing, _config.exit_wipe_seconds),
-          _reveal(groups(), _config.wipe_easing, _config.wipe_seconds) {
+          _groups(groups()),
+          _exit(_groups, _config.exit_easing, share() * _config.exit_wipe_seconds),
+          _reveal(_groups, _config.wipe_easing, share() * _config.wipe_seconds) {
         set_final_gradient(_config.final_gradient, _config.final_direction);
     }
 
@@ -49,11 +58,20 @@ private:
         return group_characters(all, _config.direction);
     }
 
+    // The share of the full wipe times this art's wipes take.
+    [[nodiscard]] double share() const {
+        return std::clamp(static_cast<double>(_groups.size()) / _config.full_wipe_groups, _config.least_wipe_share, 1.0);
+    }
+
     void update() override {
         switch (_phase) {
         case Phase::exit:
             _exit.step([this](Character* character) { leave(*character); });
-            if (_exit.done() && !stage.has_active()) _phase = Phase::reveal;
+            // The reveal sets off as the exit wipe ends, while its last
+            // glyphs still fade: its easing starts too gently to show
+            // anything for the first few tenths of a second, and a glyph
+            // revealed while fading simply blooms instead.
+            if (_exit.done()) _phase = Phase::reveal;
             break;
         case Phase::reveal:
             _reveal.step([this](Character* character) { bloom(*character); },
@@ -95,6 +113,7 @@ private:
     enum class Phase { exit, reveal, done };
 
     WipeConfig _config;
+    std::vector<Group> _groups;
     Phase _phase = Phase::exit;
     EasedGroups<Character*> _exit;
     EasedGroups<Character*> _reveal;

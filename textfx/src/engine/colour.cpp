@@ -62,6 +62,18 @@ Colour lerp(Colour a, Colour b, double t) {
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 
+Colour lerp_hue(Colour a, Colour b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    Hsl from = to_hsl(a), to = to_hsl(b);
+    if (from.s == 0.0) from.h = to.h;
+    if (to.s == 0.0) to.h = from.h;
+    double turn = to.h - from.h;
+    if (turn > 0.5) turn -= 1.0;
+    if (turn < -0.5) turn += 1.0;
+    const double h = from.h + turn * t;
+    return from_hsl({h - std::floor(h), from.s + (to.s - from.s) * t, from.l + (to.l - from.l) * t});
+}
+
 Colour scale_lightness(Colour colour, double factor) {
     Hsl hsl = to_hsl(colour);
     hsl.l = std::clamp(hsl.l * factor, 0.0, 1.0);

@@ -48,6 +48,12 @@ inline constexpr Colour BLACK{0, 0, 0};
 // Straight-line mix in RGB: t = 0 gives a, t = 1 gives b (t is clamped).
 [[nodiscard]] Colour lerp(Colour a, Colour b, double t);
 
+// A mix that turns the hue the shorter way round the colour wheel and mixes
+// saturation and lightness in a straight line, so the way between two
+// saturated colours stays saturated where the RGB line would pass through
+// grey (red to cyan) or mud (green to blue). A grey end takes the other's hue.
+[[nodiscard]] Colour lerp_hue(Colour a, Colour b, double t);
+
 // The colour with its HSL lightness multiplied by `factor` (clamped to 0...1):
 // below 1 dims it, above 1 brightens it toward white.
 [[nodiscard]] Colour scale_lightness(Colour colour, double factor);

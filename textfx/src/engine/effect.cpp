@@ -51,7 +51,7 @@ bool Effect::advance() {
         }
         if (_tick > animation_tick_limit() || (!pending() && !stage.has_active())) {
             _state = State::holding;
-            _hold_left = ticks(HOLD_SECONDS);
+            _hold_left = std::max(ticks(HOLD_SECONDS), ticks(SHORTEST_EFFECT_SECONDS) - _tick);
             _held.reset();
         }
         return true;

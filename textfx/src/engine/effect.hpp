@@ -34,6 +34,10 @@ struct EffectInput {
 
 // How long the finished art stays still before the effect ends.
 inline constexpr double HOLD_SECONDS = 2.0;
+// No effect is over sooner: on a tiny art (one glyph, say) the animation
+// can be done in a moment, and effects that change every two seconds make a
+// restless screen, so the finished art then rests longer.
+inline constexpr double SHORTEST_EFFECT_SECONDS = 6.0;
 
 // How the art leaves the stage at the start of an effect: every glyph waits
 // a random moment, fades from its final colour toward `to` (showing random

@@ -6,7 +6,7 @@
 
 namespace textfx {
 
-Gradient::Gradient(std::vector<Colour> stops, std::vector<int> steps, bool loop) {
+Gradient::Gradient(std::vector<Colour> stops, std::vector<int> steps, bool loop, Blend blend) {
     if (stops.empty()) throw std::invalid_argument("a gradient needs at least one colour stop");
     if (stops.size() == 1) {
         _spectrum = std::move(stops);
@@ -17,14 +17,14 @@ Gradient::Gradient(std::vector<Colour> stops, std::vector<int> steps, bool loop)
     for (std::size_t pair = 0; pair + 1 < stops.size(); ++pair) {
         const int count = std::max(1, steps[std::min(pair, steps.size() - 1)]);
         for (int k = 0; k < count; ++k) {
-            _spectrum.push_back(lerp(stops[pair], stops[pair + 1], static_cast<double>(k) / count));
+            _spectrum.push_back(mix(stops[pair], stops[pair + 1], static_cast<double>(k) / count, blend));
         }
     }
     _spectrum.push_back(stops.back());
 }
 
-Gradient::Gradient(std::initializer_list<Colour> stops, int steps, bool loop)
-    : Gradient(std::vector<Colour>(stops), std::vector<int>{steps}, loop) {}
+Gradient::Gradient(std::initializer_list<Colour> stops, int steps, bool loop, Blend blend)
+    : Gradient(std::vector<Colour>(stops), std::vector<int>{steps}, loop, blend) {}
 
 Colour Gradient::at(double fraction) const {
     fraction = std::clamp(fraction, 0.0, 1.0);
@@ -49,12 +49,16 @@ double fraction_in(const Rect& area, Cell cell, Direction direction) {
     return 0.0;
 }
 
-std::vector<Colour> fade(Colour from, Colour to, int count) {
+std::vector<Colour> fade(Colour from, Colour to, int count, Blend blend) {
     std::vector<Colour> colours;
     if (count <= 1) return {to};
     colours.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) colours.push_back(lerp(from, to, static_cast<double>(i) / (count - 1)));
+    for (int i = 0; i < count; ++i) colours.push_back(mix(from, to, static_cast<double>(i) / (count - 1), blend));
     return colours;
+}
+
+Colour mix(Colour a, Colour b, double t, Blend blend) {
+    return blend == Blend::hue ? lerp_hue(a, b, t) : lerp(a, b, t);
 }
 
 }  // namespace textfx
