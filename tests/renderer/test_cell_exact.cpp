@@ -242,7 +242,7 @@ TEST_P(DrawnCharacters, ShadesAreDotPatternsThatContinueFromCellToCell) {
         for (int c = 0; c < columns; ++c) line += utf8::encode(shade).data();
         std::string frame = "\n";
         for (int r = 0; r < rows; ++r) frame += line + "\n";
-        (void)renderer.render_frame_delta(frame, canvas.get(), {}, 0, 0, columns + 2, rows + 2);
+        Replay(renderer, {columns + 2, rows + 2}).draw(frame, canvas.get());
         const int left = renderer.char_width;
         const int top = renderer.char_height;
         int lit = 0;
