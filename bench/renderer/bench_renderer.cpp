@@ -17,8 +17,8 @@
 
 #include <textfx/textfx.hpp>
 
-#include "common/utf8.hpp"
 #include "block_letters/default_banner.hpp"
+#include "common/utf8.hpp"
 #include "renderer/ansi_renderer.hpp"
 #include "renderer/replay.hpp"
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/utf8.hpp"
 #include "block_letters/default_banner.hpp"
+#include "common/utf8.hpp"
 #include "renderer/ansi_renderer.hpp"
 #include "renderer/blit.hpp"
 #include "renderer/replay.hpp"
