@@ -6,7 +6,7 @@
 # the built-in banner. The resource script also brings wxWidgets' own
 # resources, so the target must use wxWidgets' include folders.
 set(QUORVANE_RESOURCE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../src/main/windows)
-set(QUORVANE_BANNER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src/config/default_art.cpp)
+set(QUORVANE_BANNER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src/block_letters/default_banner.cpp)
 
 function(quorvane_add_windows_resources target)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)

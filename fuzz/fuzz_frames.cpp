@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "renderer/ansi_renderer.hpp"
+#include "renderer/replay.hpp"
 
 namespace {
 
@@ -58,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!surface) std::abort();
     SDL_FillRect(surface.get(), nullptr, SENTINEL);
 
-    const CellMap drawn = painter.render_frame_delta(first, surface.get(), {}, margin_x, margin_y, columns, rows);
-    check_inside(drawn, columns, rows);
-    const CellMap redrawn = painter.render_frame_delta(second, surface.get(), drawn, margin_x, margin_y, columns, rows);
+    quorvane::Replay replay(painter, {columns, rows, margin_x, margin_y});
+    check_inside(replay.draw(first, surface.get()), columns, rows);
+    const CellMap& redrawn = replay.draw(second, surface.get());
     check_inside(redrawn, columns, rows);
     if (redrawn != ANSIRenderer::parse_to_dict(second, columns, rows)) std::abort();
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 #include "effects/catalogue.hpp"
 #include "effects/effect_manager.hpp"
 

@@ -17,9 +17,10 @@
 
 #include <textfx/textfx.hpp>
 
+#include "block_letters/default_banner.hpp"
 #include "common/utf8.hpp"
-#include "config/config.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "renderer/replay.hpp"
 
 namespace quorvane {
 namespace {
@@ -139,15 +140,14 @@ std::vector<std::string> full_canvas_frames(const Scene& s) {
 // Renders `frames` in a cycle; the first pass warms the glyph cache.
 void run_frames(benchmark::State& state, const std::vector<std::string>& frames) {
     Scene& s = scene();
-    CellMap prev;
-    for (const auto& frame : frames) prev = s.renderer.render_frame_delta(frame, s.surface.get(), std::move(prev), 0, 0, s.columns, s.rows);
+    Replay replay(s.renderer, {s.columns, s.rows});
+    for (const auto& frame : frames) replay.draw(frame, s.surface.get());
     std::size_t next = 0;
     for (auto _ : state) {
-        prev = s.renderer.render_frame_delta(frames[next], s.surface.get(), std::move(prev), 0, 0, s.columns, s.rows);
+        benchmark::DoNotOptimize(replay.draw(frames[next], s.surface.get()));
         next = (next + 1) % frames.size();
-        benchmark::DoNotOptimize(prev);
     }
-    state.counters["cells"] = static_cast<double>(prev.size());
+    state.counters["cells"] = static_cast<double>(replay.cells().size());
 }
 
 // (a) The art standing still, as at the end of an effect: parse and compare

@@ -16,8 +16,9 @@
 
 #include <textfx/textfx.hpp>
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "renderer/replay.hpp"
 
 namespace {
 
@@ -56,16 +57,15 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= rounds; ++round) {
         for (const std::string_view name : textfx::effect_names()) {
             const auto effect = textfx::make_effect(name, DEFAULT_ASCII_ART, columns, rows, round);
-            CellMap previous;
-            while (const auto frame = effect->next_frame()) {
-                previous = renderer.render_frame_delta(*frame, surface.get(), std::move(previous), 0, 0, columns, rows);
-                for (const Cell& cell : previous) {
+            Replay replay(renderer, {columns, rows});
+            frames += replay.play([&] { return effect->next_frame(); }, surface.get(), [&](long long, const CellMap& cells) {
+                for (const Cell& cell : cells) {
                     const RGB c = cell.color.clamped();
                     pairs.emplace(cell.ch, (c.r << 16) | (c.g << 8) | c.b);
                     characters.insert(cell.ch);
                 }
-                ++frames;
-            }
+                return true;
+            });
         }
         std::cout << "after round " << round << ": " << frames << " frames, " << characters.size()
                   << " characters in " << pairs.size() << " (character, colour) pairs, glyph bytes "

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 
 namespace {
 

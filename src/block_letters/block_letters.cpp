@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "common/utf8.hpp"
+#include <textfx/utf8.hpp>
 
 namespace quorvane {
 namespace {
+
+namespace utf8 = textfx::utf8;
 
 // Each glyph as strokes only; the shadows are drawn by shadow_at. The eight
 // letters of the default banner set the style: vertical strokes two blocks

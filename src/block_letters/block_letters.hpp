@@ -5,7 +5,7 @@
 // double-line shadow along its right and lower edges. The font is data (one
 // table of strokes per character); the shadows are worked out from the
 // strokes of the whole line, so they run on unbroken wherever strokes meet.
-// Needs nothing but the standard library.
+// Needs nothing but the standard library and the UTF-8 codec.
 
 #include <array>
 #include <cstddef>

@@ -1,41 +1,65 @@
 #include "config/config.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <system_error>
+#include <tuple>
 
+#include <textfx/textfx.hpp>
+
+#include "common/log_file.hpp"
 #include "common/utf8.hpp"
-#include "config/file_io.hpp"
-#include "config/log_file.hpp"
-#include "effects/catalogue.hpp"
-
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
+#include "config/limits.hpp"
+#include "platform/files.hpp"
 
 namespace quorvane {
 
-// Every effect of the catalogue takes part by default.
-const std::vector<std::string> DEFAULT_EFFECTS = get_available_effect_names();
+// Every effect of the library takes part by default.
+const std::vector<std::string> DEFAULT_EFFECTS = [] {
+    const auto names = textfx::effect_names();
+    return std::vector<std::string>(names.begin(), names.end());
+}();
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view KEY_ASCII_ART = "ascii_art";
-constexpr std::string_view KEY_ENABLED_EFFECTS = "enabled_effects";
-constexpr std::string_view KEY_FONT_SIZE = "font_size";
-constexpr std::string_view KEY_BACKGROUND_COLOR = "background_color";
-constexpr std::string_view KEY_TARGET_FPS = "target_fps";
+// ---------------------------------------------------------------- the fields
+
+// One setting: its key in the file and its field in the record.
+template <auto Member>
+struct Field {
+    std::string_view key;
+
+    [[nodiscard]] static constexpr auto& of(Config& config) { return config.*Member; }
+    [[nodiscard]] static constexpr const auto& of(const Config& config) { return config.*Member; }
+};
+
+// Every setting, in the order of the record and of the file. The record's
+// JSON, its reading and the file's exact text all walk this one list; what
+// a value looks like in each follows from its type (the overloads below).
+constexpr std::tuple FIELDS{
+    Field<&Config::ascii_art>{"ascii_art"},
+    Field<&Config::enabled_effects>{"enabled_effects"},
+    Field<&Config::font_size>{"font_size"},
+    Field<&Config::background_color>{"background_color"},
+    Field<&Config::target_fps>{"target_fps"},
+};
+
+// Calls `visit(field, is_last)` for every field, in order.
+template <typename Visit>
+constexpr void for_each_field(Visit&& visit) {
+    std::apply(
+        [&](const auto&... field) {
+            std::size_t index = 0;
+            (visit(field, ++index == std::tuple_size_v<decltype(FIELDS)>), ...);
+        },
+        FIELDS);
+}
 
 // ---------------------------------------------------------------- UTF-8
 
@@ -128,37 +152,51 @@ int read_int(const nlohmann::json& value, std::string_view key) {
     reject(key, value.is_number_integer() ? "an integer that fits in 32 bits" : "an integer");
 }
 
-RGB read_color(const nlohmann::json& value) {
+void read_value(const nlohmann::json& value, std::string_view key, std::string& text) {
+    if (!value.is_string()) {
+        reject(key, "a string");
+    }
+    text = value.get<std::string>();
+}
+
+void read_value(const nlohmann::json& value, std::string_view key, int& number) { number = read_int(value, key); }
+
+void read_value(const nlohmann::json& value, std::string_view key, RGB& color) {
     constexpr std::string_view expected = "an array of three integers";
     if (!value.is_array() || value.size() != 3) {
-        reject(KEY_BACKGROUND_COLOR, expected);
+        reject(key, expected);
     }
     std::array<int, 3> components{};
     for (std::size_t i = 0; i < components.size(); ++i) {
         const auto number = as_int(value[i]);
         if (!number) {
-            reject(KEY_BACKGROUND_COLOR, expected);
+            reject(key, expected);
         }
         components[i] = *number;
     }
-    return {components[0], components[1], components[2]};
+    color = {components[0], components[1], components[2]};
 }
 
-std::vector<std::string> read_effect_names(const nlohmann::json& value) {
+void read_value(const nlohmann::json& value, std::string_view key, std::vector<std::string>& names) {
     constexpr std::string_view expected = "an array of strings";
     if (!value.is_array()) {
-        reject(KEY_ENABLED_EFFECTS, expected);
+        reject(key, expected);
     }
-    std::vector<std::string> names;
+    names.clear();
     names.reserve(value.size());
     for (const auto& element : value) {
         if (!element.is_string()) {
-            reject(KEY_ENABLED_EFFECTS, expected);
+            reject(key, expected);
         }
         names.push_back(element.get<std::string>());
     }
-    return names;
 }
+
+// The value as the record's JSON holds it.
+nlohmann::ordered_json json_value(const std::string& text) { return text; }
+nlohmann::ordered_json json_value(const std::vector<std::string>& names) { return names; }
+nlohmann::ordered_json json_value(int number) { return number; }
+nlohmann::ordered_json json_value(const RGB& color) { return {color.r, color.g, color.b}; }
 
 // nlohmann's messages read "[json.exception.parse_error.101] parse error at
 // line 1, column 6: syntax error while parsing value - unexpected end of
@@ -179,75 +217,11 @@ std::string describe_parse_error(const nlohmann::json::exception& error) {
     return "JSON syntax error " + std::string(message.substr(12, end_of_position - 12)) + ": " + std::string(detail);
 }
 
-// ---------------------------------------------------------------- files
-
-#ifdef _WIN32
-std::optional<fs::path> environment_path(const wchar_t* name) {
-    const wchar_t* value = _wgetenv(name);
-    if (value == nullptr || *value == L'\0') {
-        return std::nullopt;
-    }
-    return fs::path(value);
-}
-
-fs::path home_folder() {
-    if (auto profile = environment_path(L"USERPROFILE")) {
-        return *profile;
-    }
-    const auto drive = environment_path(L"HOMEDRIVE");
-    const auto home_path = environment_path(L"HOMEPATH");
-    if (drive && home_path) {
-        return fs::path(drive->native() + home_path->native());
-    }
-    throw ConfigError("Could not find the user's home folder (USERPROFILE is not set)");
-}
-
-fs::path settings_folder() {
-    if (auto app_data = environment_path(L"APPDATA")) {
-        return *app_data / "quorvane";
-    }
-    return home_folder() / "quorvane";
-}
-#else
-fs::path home_folder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return fs::path(home);
-    }
-    long buffer_size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(buffer_size > 0 ? static_cast<std::size_t>(buffer_size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && *found->pw_dir != '\0') {
-        return fs::path(found->pw_dir);
-    }
-    throw ConfigError("Could not find the user's home folder (HOME is not set)");
-}
-
-fs::path settings_folder() {
-    return home_folder() / ".config" / "quorvane";
-}
-#endif
-
-// Creates the folder and its missing parents; an error message, empty on success.
-std::string create_folder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-        return "cannot create the folder " + file_io::path_text(folder) + " (" + error.message() + ")";
-    }
-    return {};
-}
-
 }  // namespace
 
 nlohmann::ordered_json Config::to_dict() const {
     nlohmann::ordered_json dict = nlohmann::ordered_json::object();
-    dict[KEY_ASCII_ART] = ascii_art;
-    dict[KEY_ENABLED_EFFECTS] = enabled_effects;
-    dict[KEY_FONT_SIZE] = font_size;
-    dict[KEY_BACKGROUND_COLOR] = {background_color.r, background_color.g, background_color.b};
-    dict[KEY_TARGET_FPS] = target_fps;
+    for_each_field([&](const auto& field, bool) { dict[field.key] = json_value(field.of(*this)); });
     return dict;
 }
 
@@ -257,20 +231,13 @@ Config Config::from_dict(const nlohmann::json& data) {
     }
     Config config;
     for (const auto& [key, value] : data.items()) {
-        if (key == KEY_ASCII_ART) {
-            if (!value.is_string()) {
-                reject(key, "a string");
-            }
-            config.ascii_art = value.get<std::string>();
-        } else if (key == KEY_ENABLED_EFFECTS) {
-            config.enabled_effects = read_effect_names(value);
-        } else if (key == KEY_FONT_SIZE) {
-            config.font_size = read_int(value, key);
-        } else if (key == KEY_BACKGROUND_COLOR) {
-            config.background_color = read_color(value);
-        } else if (key == KEY_TARGET_FPS) {
-            config.target_fps = read_int(value, key);
-        } else {
+        bool known = false;
+        for_each_field([&](const auto& field, bool) {
+            if (known || key != field.key) return;
+            read_value(value, field.key, field.of(config));
+            known = true;
+        });
+        if (!known) {
             // A key can be any length; the message quotes enough to find it.
             throw ConfigError("unknown key \"" + utf8::excerpt(key) + "\"");
         }
@@ -278,61 +245,76 @@ Config Config::from_dict(const nlohmann::json& data) {
     return config;
 }
 
-std::string serialize_config(const Config& config, std::string_view line_break) {
-    std::string out;
-    const auto key = [&](std::string_view name) {
-        out += "  \"";
-        out += name;
-        out += "\": ";
-    };
-    const auto end_line = [&](bool comma) {
+Config held_to_limits(Config config) {
+    config.font_size = std::clamp(config.font_size, MIN_FONT_POINT_SIZE, MAX_FONT_POINT_SIZE);
+    config.target_fps = std::clamp(config.target_fps, MIN_TARGET_FPS, MAX_TARGET_FPS);
+    config.background_color = config.background_color.clamped();
+    return config;
+}
+
+namespace {
+
+// The file's text for one value: strings as pure-ASCII JSON strings,
+// numbers in decimal, lists one element a line, indented a level deeper
+// than their key.
+class FileWriter {
+public:
+    explicit FileWriter(std::string_view line_break) : _line_break(line_break) {}
+
+    void write(const std::string& text, std::string_view key) { append_json_string(_out, text, key); }
+    void write(const std::vector<std::string>& names, std::string_view) {
+        list(names.size(), [&](std::size_t i) { append_json_string(_out, names[i], "an effect name"); });
+    }
+    void write(int number, std::string_view) { _out += std::to_string(number); }
+    void write(const RGB& color, std::string_view) {
+        const std::array<int, 3> components{color.r, color.g, color.b};
+        list(components.size(), [&](std::size_t i) { _out += std::to_string(components[i]); });
+    }
+
+    void key(std::string_view name) {
+        _out += "  \"";
+        _out += name;
+        _out += "\": ";
+    }
+    void end_line(bool comma) {
         if (comma) {
-            out += ',';
+            _out += ',';
         }
-        out += line_break;
-    };
-
-    out += '{';
-    end_line(false);
-
-    key(KEY_ASCII_ART);
-    append_json_string(out, config.ascii_art, KEY_ASCII_ART);
-    end_line(true);
-
-    key(KEY_ENABLED_EFFECTS);
-    out += '[';
-    end_line(false);
-    for (std::size_t i = 0; i < config.enabled_effects.size(); ++i) {
-        out += "    ";
-        append_json_string(out, config.enabled_effects[i], "an effect name");
-        end_line(i + 1 < config.enabled_effects.size());
+        _out += _line_break;
     }
-    out += "  ]";
-    end_line(true);
+    void put(char c) { _out += c; }
+    [[nodiscard]] std::string text() && { return std::move(_out); }
 
-    key(KEY_FONT_SIZE);
-    out += std::to_string(config.font_size);
-    end_line(true);
-
-    key(KEY_BACKGROUND_COLOR);
-    out += '[';
-    end_line(false);
-    const std::array<int, 3> components{config.background_color.r, config.background_color.g,
-                                        config.background_color.b};
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        out += "    ";
-        out += std::to_string(components[i]);
-        end_line(i + 1 < components.size());
+private:
+    template <typename Element>
+    void list(std::size_t count, Element&& element) {
+        _out += '[';
+        end_line(false);
+        for (std::size_t i = 0; i < count; ++i) {
+            _out += "    ";
+            element(i);
+            end_line(i + 1 < count);
+        }
+        _out += "  ]";
     }
-    out += "  ]";
-    end_line(true);
 
-    key(KEY_TARGET_FPS);
-    out += std::to_string(config.target_fps);
-    end_line(false);
+    std::string_view _line_break;
+    std::string _out;
+};
 
-    out += '}';
-    return out;
+}  // namespace
+
+std::string serialize_config(const Config& config, std::string_view line_break) {
+    FileWriter file(line_break);
+    file.put('{');
+    file.end_line(false);
+    for_each_field([&](const auto& field, bool last) {
+        file.key(field.key);
+        file.write(field.of(config), field.key);
+        file.end_line(!last);
+    });
+    file.put('}');
+    return std::move(file).text();
 }
 
 Config parse_config(std::string_view file_contents) {
@@ -360,7 +342,13 @@ Config parse_config(std::string_view file_contents) {
     return Config::from_dict(data);
 }
 
-fs::path get_config_folder() { return settings_folder(); }
+fs::path get_config_folder() {
+    try {
+        return program_files_folder();
+    } catch (const PlatformError& error) {
+        throw ConfigError(error.what());
+    }
+}
 
 fs::path get_config_path() {
     const fs::path folder = get_config_folder();
@@ -377,9 +365,7 @@ LoadedConfig read_config_file() {
     try {
         const fs::path folder = get_config_folder();
         path = folder / "config.json";
-        if (const std::string failure = create_folder(folder); !failure.empty()) {
-            throw ConfigError(failure);
-        }
+        file_io::create_folders(folder);
         std::error_code error;
         if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
             return {.config = {}, .problem = std::nullopt, .file = path};
@@ -400,7 +386,7 @@ LoadedConfig load_config_with_status() {
     return loaded;
 }
 
-Config load_config() { return load_config_with_status().config; }
+Config load_config() { return held_to_limits(load_config_with_status().config); }
 
 namespace {
 
@@ -441,8 +427,10 @@ std::optional<fs::path> save_config(const Config& config, PreviousFile previous)
     } catch (const ConfigError& error) {
         fail(error.what());
     }
-    if (const std::string failure = create_folder(folder); !failure.empty()) {
-        fail(failure);
+    try {
+        file_io::create_folders(folder);
+    } catch (const FileError& error) {
+        fail(error.what());
     }
 
     // A file that does not load may still be the user's only copy of their
@@ -462,7 +450,7 @@ std::optional<fs::path> save_config(const Config& config, PreviousFile previous)
         if (keep) {
             try {
                 kept = file_io::keep_beside(target, "unreadable");
-            } catch (const ConfigError& keep_error) {
+            } catch (const FileError& keep_error) {
                 fail(std::string("the previous file could not be read, and ") + keep_error.what());
             }
         }
@@ -470,11 +458,18 @@ std::optional<fs::path> save_config(const Config& config, PreviousFile previous)
 
     // The new text goes to a file beside the old one and replaces it in one
     // rename, so a failure at any step leaves the previous settings intact.
-    if (const std::string failure = file_io::replace_file(path, contents); !failure.empty()) {
+    try {
+        file_io::replace_file(path, contents);
+    } catch (const FileError& error) {
+        const std::string failure = error.what();
         // The kept file goes back to how it was: a copy is removed, a file
         // moved aside (it could not be copied, on a full disk say) returns.
-        if (kept && !file_io::undo_keep(*kept, target)) {
-            fail(failure, "The previous settings file is now " + file_io::path_text(kept->path) + ".");
+        if (kept) {
+            try {
+                file_io::undo_keep(*kept, target);
+            } catch (const FileError&) {
+                fail(failure, "The previous settings file is now " + file_io::path_text(kept->path) + ".");
+            }
         }
         fail(failure);
     }

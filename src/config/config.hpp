@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "block_letters/default_banner.hpp"
+#include "common/program_files.hpp"
 #include "common/rgb.hpp"
 
 namespace quorvane {
@@ -18,19 +20,14 @@ namespace quorvane {
 // order): a new effect is on by default.
 extern const std::vector<std::string> DEFAULT_EFFECTS;
 
-// The built-in banner: one word in block letters with a double-line shadow,
-// six lines separated by "\n", UTF-8.
-extern const std::string DEFAULT_ASCII_ART;
-
 // The line break of the settings file on this system.
-#ifdef _WIN32
-inline constexpr std::string_view CONFIG_FILE_LINE_BREAK = "\r\n";
-#else
-inline constexpr std::string_view CONFIG_FILE_LINE_BREAK = "\n";
-#endif
+inline constexpr std::string_view CONFIG_FILE_LINE_BREAK = TEXT_FILE_LINE_BREAK;
 
 // The user's settings. Records are built whole and never changed afterwards.
-// Strings hold UTF-8. Values are not range-checked: consumers clamp.
+// Strings hold UTF-8. A record is the file's as it stands, its numbers not
+// range-checked; the screensaver takes it through held_to_limits once, and
+// everything after trusts its ranges. The fields, their keys and their
+// order in the file are described once, in config.cpp.
 struct Config {
     std::string ascii_art = DEFAULT_ASCII_ART;
     std::vector<std::string> enabled_effects = DEFAULT_EFFECTS;
@@ -48,9 +45,15 @@ struct Config {
     static Config from_dict(const nlohmann::json& data);
 };
 
+// How the config module fails: the message says what is wrong with the
+// file or the record, or why a save did not happen.
 struct ConfigError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The record as the screensaver uses it: the font size and the frame rate
+// held to their ranges (limits.hpp) and each colour component to 0-255.
+[[nodiscard]] Config held_to_limits(Config config);
 
 // The file's exact text for a record, with the given line break between lines.
 // Throws ConfigError when a string of the record is not valid UTF-8.
@@ -86,11 +89,13 @@ struct LoadedConfig {
 [[nodiscard]] LoadedConfig read_config_file();
 
 // read_config_file, with the warning line on standard output (and in the log
-// file) when the file could not be used.
+// file) when the file could not be used. The record is the file's as it
+// stands, for the settings dialog to show.
 LoadedConfig load_config_with_status();
 
-// The file's record, or the defaults: missing file silently, any other fault
-// with the warning line on standard output and in the log file.
+// The screensaver's settings: the file's record held to the limits, or the
+// defaults: missing file silently, any other fault with the warning line on
+// standard output and in the log file.
 [[nodiscard]] Config load_config();
 
 // What a save does with the file it replaces.

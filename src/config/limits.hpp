@@ -1,8 +1,9 @@
 #pragma once
 
 // The ranges in which the program uses the settings' two numbers. The
-// settings dialog refuses values outside them; the renderer and the frame
-// clock hold a hand-edited file's values to them.
+// settings dialog refuses values outside them; the screensaver holds a
+// hand-edited file's values to them once, as it takes its settings
+// (held_to_limits, config.hpp), and trusts them from then on.
 
 namespace quorvane {
 

@@ -22,9 +22,9 @@
 
 #include "block_letters/block_letters.hpp"
 #include "common/utf8.hpp"
-#include "config/file_io.hpp"
 #include "config/limits.hpp"
 #include "config_dialog/art_from_text.hpp"
+#include "platform/files.hpp"
 #include "renderer/ansi_renderer.hpp"
 
 #if defined(QUORVANE_GTK_SCROLL_BARS) && defined(__WXGTK3__)

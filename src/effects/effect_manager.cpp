@@ -21,7 +21,8 @@ std::size_t floor_modulo(long long value, std::size_t n) {
 
 EffectManager::EffectManager(std::string text, const std::vector<std::string>& enabled_effects,
                              int canvas_width, int canvas_height,
-                             std::optional<long long> start_index, EffectBuilder builder)
+                             std::optional<long long> start_index, EffectBuilder builder,
+                             std::shared_ptr<EffectFailureLog> failures)
     : _state(std::make_shared<SharedState>()) {
     SharedState& s = *_state;
     s.text = std::move(text);
@@ -32,6 +33,7 @@ EffectManager::EffectManager(std::string text, const std::vector<std::string>& e
     }
     if (s.enabled_effects.empty()) s.enabled_effects = FALLBACK_EFFECTS;
     s.builder = std::move(builder);
+    s.failures = std::move(failures);
 
     const std::size_t n = s.enabled_effects.size();
     s._current_index = start_index
@@ -56,6 +58,7 @@ std::optional<std::string> EffectManager::get_next_frame(int frames) {
         if (!frame) _current_iterator.reset();  // ended: every further request reports the end
         return frame;
     } catch (...) {
+        _state->failures->report_current_exception(_state->enabled_effects[_state->_current_index]);
         _current_iterator.reset();  // a failing effect counts as ended
         return std::nullopt;
     }
@@ -97,7 +100,13 @@ void EffectManager::_preload_worker(const std::shared_ptr<SharedState>& state) {
             chosen = static_cast<std::size_t>(state->random.integer(0, static_cast<long long>(n) - 2));
             if (chosen >= current) ++chosen;
         }
-        auto prepared = state->_create_effect_iterator(chosen);
+        std::unique_ptr<FrameSource> prepared;
+        try {
+            prepared = state->_create_effect_iterator(chosen);
+        } catch (...) {
+            state->failures->report_current_exception(state->enabled_effects[chosen]);
+            throw;
+        }
         std::unique_ptr<FrameSource> replaced;
         {
             std::lock_guard lock(state->_preload_lock);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/catalogue.hpp"
+#include "effects/effect_failures.hpp"
 #include "effects/manual_reset_event.hpp"
 #include "effects/random_source.hpp"
 
@@ -19,7 +20,9 @@ extern const std::vector<std::string> FALLBACK_EFFECTS;
 
 // Plays the enabled effects one after another on a fixed canvas. The next
 // effect is built on a detached worker thread while the current one plays,
-// so a switch costs the main thread only the hand-over.
+// so a switch costs the main thread only the hand-over. An effect that fails
+// to build or throws while it plays is passed over, and its failure goes to
+// `failures` (the log file unless another is given).
 class EffectManager {
 public:
     // Builds the first effect before it returns (a failure there reaches the
@@ -27,7 +30,8 @@ public:
     EffectManager(std::string text, const std::vector<std::string>& enabled_effects,
                   int canvas_width = 80, int canvas_height = 24,
                   std::optional<long long> start_index = std::nullopt,
-                  EffectBuilder builder = catalogue_builder());
+                  EffectBuilder builder = catalogue_builder(),
+                  std::shared_ptr<EffectFailureLog> failures = std::make_shared<EffectFailureLog>());
 
     EffectManager(const EffectManager&) = delete;
     EffectManager& operator=(const EffectManager&) = delete;
@@ -61,6 +65,7 @@ private:
         int canvas_height;
         std::vector<std::string> enabled_effects;
         EffectBuilder builder;
+        std::shared_ptr<EffectFailureLog> failures;
         RandomSource random;
 
         std::mutex _preload_lock;  // guards the three fields below

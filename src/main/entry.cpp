@@ -5,7 +5,7 @@
 #include <exception>
 #include <iostream>
 
-#include "config/log_file.hpp"
+#include "common/log_file.hpp"
 #include "config_dialog/config_dialog.hpp"
 #include "screensaver/run.hpp"
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <vector>
+
+#include "platform/errors.hpp"
 
 struct SDL_Window;
 
@@ -16,11 +17,6 @@ struct DesktopRect {
     int width = 0;
     int height = 0;
     friend constexpr bool operator==(const DesktopRect&, const DesktopRect&) = default;
-};
-
-// Raised where the system's desktop service is missing or cannot be called.
-struct PlatformError : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 // The questions the screensaver asks the operating system. On Windows the

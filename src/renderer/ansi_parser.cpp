@@ -5,15 +5,18 @@
 // ESC "[" run-of-digits-and-semicolons final-byte, so one scan of that run
 // decides which of them (if any) matches; everything else is text.
 
+#include "renderer/ansi_parser.hpp"
+
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
-#include <iterator>
+#include <optional>
+#include <span>
 
-#include "renderer/ansi_renderer.hpp"
 #include "common/utf8.hpp"
 
-namespace quorvane {
+namespace quorvane::ansi {
 namespace {
 
 constexpr char kEscape = '\x1b';
@@ -129,15 +132,80 @@ inline std::size_t common_cursor(std::string_view text, std::size_t pos, std::in
     return static_cast<std::size_t>(at - begin);
 }
 
-}  // namespace
+RGB basic_colour(int index, bool bright = false) {
+    static constexpr std::array<RGB, 8> normal{{{0, 0, 0},
+                                                {170, 0, 0},
+                                                {0, 170, 0},
+                                                {170, 85, 0},
+                                                {0, 0, 170},
+                                                {170, 0, 170},
+                                                {0, 170, 170},
+                                                {170, 170, 170}}};
+    static constexpr std::array<RGB, 8> brighter{{{85, 85, 85},
+                                                  {255, 85, 85},
+                                                  {85, 255, 85},
+                                                  {255, 255, 85},
+                                                  {85, 85, 255},
+                                                  {255, 85, 255},
+                                                  {85, 255, 255},
+                                                  {255, 255, 255}}};
+    if (index < 0 || index >= 8) {
+        return DEFAULT_FOREGROUND;
+    }
+    return bright ? brighter[static_cast<std::size_t>(index)] : normal[static_cast<std::size_t>(index)];
+}
+
+RGB parse_colour_codes(std::span<const std::optional<int>> codes, RGB current_color) {
+    if (codes.empty() || (codes.size() == 1 && !codes[0])) {
+        return DEFAULT_FOREGROUND;
+    }
+    const std::size_t count = codes.size();
+    std::size_t i = 0;
+    while (i < count) {
+        if (!codes[i]) {
+            ++i;
+            continue;
+        }
+        const int code = *codes[i];
+        if (code == 0) {
+            return DEFAULT_FOREGROUND;
+        }
+        if (code == 38 && i + 1 < count && codes[i + 1]) {
+            const int kind = *codes[i + 1];
+            if (kind == 2 && i + 4 < count) {
+                if (codes[i + 2] && codes[i + 3] && codes[i + 4]) {
+                    return RGB{*codes[i + 2], *codes[i + 3], *codes[i + 4]};
+                }
+                i += 5;
+                continue;
+            }
+            if (kind == 5 && i + 2 < count) {
+                if (codes[i + 2]) {
+                    return palette_colour(*codes[i + 2]);
+                }
+                i += 3;
+                continue;
+            }
+            // Otherwise the kind and what follows are read as codes of their own.
+        }
+        if (code >= 30 && code <= 37) {
+            return basic_colour(code - 30);
+        }
+        if (code >= 90 && code <= 97) {
+            return basic_colour(code - 90, true);
+        }
+        ++i;
+    }
+    return current_color;
+}
 
 template <typename CellSink>
-void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_height, CellSink&& sink) {
+void parse(std::string_view frame, int canvas_width, int canvas_height, CellSink&& sink) {
     // The cursor is wider than int: positions saturate at INT_MAX and every
     // character still advances the column, which must not overflow.
     std::int64_t row = 0;
     std::int64_t col = 0;
-    RGB color = default_fg_color;
+    RGB color = DEFAULT_FOREGROUND;
     std::vector<std::optional<int>> parameters;
 
     const std::size_t size = frame.size();
@@ -145,7 +213,7 @@ void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_h
     while (pos < size) {
         const char c = frame[pos];
         if (c == kEscape && pos + 1 < size && frame[pos + 1] == '[') {
-            if (const std::size_t behind = common_colour(frame, pos, color, &_xterm_to_rgb);
+            if (const std::size_t behind = common_colour(frame, pos, color, &palette_colour);
                 behind != std::string_view::npos) {
                 pos = behind;
                 continue;
@@ -179,7 +247,7 @@ void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_h
                     continue;
                 }
                 if (final_byte == 'm') {
-                    color = _parse_color_codes(parameters, color);
+                    color = parse_colour_codes(parameters, color);
                     pos = end + 1;
                     continue;
                 }
@@ -224,97 +292,30 @@ void ANSIRenderer::_parse(std::string_view frame, int canvas_width, int canvas_h
     }
 }
 
-std::vector<Cell> ANSIRenderer::parse_ansi_frame_sparse(std::string_view frame, int canvas_width,
-                                                        int canvas_height) {
+}  // namespace
+
+std::vector<Cell> parse_cells(std::string_view frame, int canvas_width, int canvas_height) {
     std::vector<Cell> cells;
-    _parse(frame, canvas_width, canvas_height, [&cells](const Cell& cell) { cells.push_back(cell); });
+    parse_cells_into(frame, canvas_width, canvas_height, cells);
     return cells;
 }
 
-CellMap ANSIRenderer::parse_to_dict(std::string_view frame, int canvas_width, int canvas_height) {
+void parse_cells_into(std::string_view frame, int canvas_width, int canvas_height, std::vector<Cell>& cells) {
+    parse(frame, canvas_width, canvas_height, [&cells](const Cell& cell) { cells.push_back(cell); });
+}
+
+CellMap parse_cell_map(std::string_view frame, int canvas_width, int canvas_height) {
     std::vector<Cell> cells;
     // Coloured frames spend some ten bytes per cell: reserving that much
     // saves most regrowth without overcommitting on sparse frames.
     cells.reserve(frame.size() / 8);
-    _parse_into(frame, canvas_width, canvas_height, cells);
+    parse_cells_into(frame, canvas_width, canvas_height, cells);
     return CellMap::from_cells(std::move(cells));
 }
 
-void ANSIRenderer::_parse_into(std::string_view frame, int canvas_width, int canvas_height,
-                               std::vector<Cell>& cells) {
-    _parse(frame, canvas_width, canvas_height, [&cells](const Cell& cell) { cells.push_back(cell); });
-}
-
-RGB ANSIRenderer::_parse_color_codes(std::span<const std::optional<int>> codes, RGB current_color) {
-    if (codes.empty() || (codes.size() == 1 && !codes[0])) {
-        return default_fg_color;
-    }
-    const std::size_t count = codes.size();
-    std::size_t i = 0;
-    while (i < count) {
-        if (!codes[i]) {
-            ++i;
-            continue;
-        }
-        const int code = *codes[i];
-        if (code == 0) {
-            return default_fg_color;
-        }
-        if (code == 38 && i + 1 < count && codes[i + 1]) {
-            const int kind = *codes[i + 1];
-            if (kind == 2 && i + 4 < count) {
-                if (codes[i + 2] && codes[i + 3] && codes[i + 4]) {
-                    return RGB{*codes[i + 2], *codes[i + 3], *codes[i + 4]};
-                }
-                i += 5;
-                continue;
-            }
-            if (kind == 5 && i + 2 < count) {
-                if (codes[i + 2]) {
-                    return _xterm_to_rgb(*codes[i + 2]);
-                }
-                i += 3;
-                continue;
-            }
-            // Otherwise the kind and what follows are read as codes of their own.
-        }
-        if (code >= 30 && code <= 37) {
-            return _basic_color(code - 30);
-        }
-        if (code >= 90 && code <= 97) {
-            return _basic_color(code - 90, true);
-        }
-        ++i;
-    }
-    return current_color;
-}
-
-RGB ANSIRenderer::_basic_color(int index, bool bright) {
-    static constexpr std::array<RGB, 8> normal{{{0, 0, 0},
-                                                {170, 0, 0},
-                                                {0, 170, 0},
-                                                {170, 85, 0},
-                                                {0, 0, 170},
-                                                {170, 0, 170},
-                                                {0, 170, 170},
-                                                {170, 170, 170}}};
-    static constexpr std::array<RGB, 8> brighter{{{85, 85, 85},
-                                                  {255, 85, 85},
-                                                  {85, 255, 85},
-                                                  {255, 255, 85},
-                                                  {85, 85, 255},
-                                                  {255, 85, 255},
-                                                  {85, 255, 255},
-                                                  {255, 255, 255}}};
-    if (index < 0 || index >= 8) {
-        return default_fg_color;
-    }
-    return bright ? brighter[static_cast<std::size_t>(index)] : normal[static_cast<std::size_t>(index)];
-}
-
-RGB ANSIRenderer::_xterm_to_rgb(int color_num) {
+RGB palette_colour(int color_num) {
     if (color_num < 16) {
-        return _basic_color(color_num % 8, color_num >= 8);
+        return basic_colour(color_num % 8, color_num >= 8);
     }
     if (color_num < 232) {
         const int m = color_num - 16;
@@ -326,36 +327,4 @@ RGB ANSIRenderer::_xterm_to_rgb(int color_num) {
     return RGB{static_cast<int>(grey), static_cast<int>(grey), static_cast<int>(grey)};
 }
 
-CellMap CellMap::from_cells(std::vector<Cell> cells) {
-    const auto strictly_after = [](const Cell& a, const Cell& b) { return !position_before(a, b); };
-    // Most frames are written row by row without overwriting anything: then
-    // the text order already is the map's order.
-    if (std::adjacent_find(cells.begin(), cells.end(), strictly_after) != cells.end()) {
-        std::stable_sort(cells.begin(), cells.end(), position_before);
-        // Of cells sharing a position the last in text order wins; stable
-        // sorting left it last in its run.
-        auto out = cells.begin();
-        for (auto it = cells.begin(); it != cells.end(); ++it) {
-            if (out != cells.begin() && !position_before(*std::prev(out), *it)) {
-                *std::prev(out) = *it;
-            } else {
-                *out++ = *it;
-            }
-        }
-        cells.erase(out, cells.end());
-    }
-    CellMap map;
-    map._cells = std::move(cells);
-    return map;
-}
-
-std::optional<CellData> CellMap::find(int row, int col) const {
-    const Cell probe{row, col, 0, {}};
-    const auto it = std::lower_bound(_cells.begin(), _cells.end(), probe, position_before);
-    if (it == _cells.end() || it->row != row || it->col != col) {
-        return std::nullopt;
-    }
-    return CellData{it->ch, it->color};
-}
-
-}  // namespace quorvane
+}  // namespace quorvane::ansi

@@ -1,4 +1,5 @@
-// The glyph renderer: font choice, glyph cache and delta drawing.
+// The glyph renderer: the glyphs of the chosen font and the drawn
+// characters, and the delta drawing of frames.
 
 #include "renderer/ansi_renderer.hpp"
 
@@ -6,22 +7,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
-#include "renderer/embedded_font.hpp"
 #include "common/utf8.hpp"
 
 namespace quorvane {
 namespace {
-
-// SDL_ttf takes file names as UTF-8 on every system.
-std::string utf8_path(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {reinterpret_cast<const char*>(text.data()), text.size()};
-}
 
 std::runtime_error sdl_failure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
@@ -31,22 +23,11 @@ bool is_control_character(char32_t ch) {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
-std::uint64_t glyph_key(char32_t ch, RGB clamped) {
+// The key of an image of get_char_surface: the character and its clamped
+// colour packed into one integer.
+std::uint64_t image_key(char32_t ch, RGB clamped) {
     return (static_cast<std::uint64_t>(ch) << 24) | (static_cast<std::uint64_t>(clamped.r) << 16) |
            (static_cast<std::uint64_t>(clamped.g) << 8) | static_cast<std::uint64_t>(clamped.b);
-}
-
-// What one cache entry costs beyond its pixels: the map node, its share of
-// the buckets, the vector or surface header.
-constexpr std::size_t ENTRY_OVERHEAD = 96;
-
-std::size_t glyph_bytes_of(const std::vector<std::uint8_t>& coverage) {
-    return coverage.capacity() + ENTRY_OVERHEAD;
-}
-
-std::size_t image_bytes(const SDL_Surface& image) {
-    return static_cast<std::size_t>(image.pitch) * static_cast<std::size_t>(image.h) + sizeof(SDL_Surface) +
-           ENTRY_OVERHEAD;
 }
 
 // The smallest rectangle of a width x height coverage outside which all is
@@ -74,51 +55,22 @@ int saturated_int(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
+// The size is the settings' (held to its range as they are loaded) or a
+// tool's; a font has no glyphs below one point.
+int usable_font_size(int size) {
+    if (size < 1) throw std::invalid_argument("font size " + std::to_string(size) + " is below 1 point");
+    return size;
+}
+
 }  // namespace
-
-std::optional<std::filesystem::path> get_bundled_font_path(const std::filesystem::path& program_root) {
-    std::filesystem::path candidate = program_root / "assets" / "font.ttf";
-    std::error_code error;
-    if (std::filesystem::exists(candidate, error)) return candidate;
-    return std::nullopt;
-}
-
-std::optional<std::filesystem::path> get_bundled_font_path() {
-    if (const auto folder = executable_folder()) return get_bundled_font_path(*folder);
-    return std::nullopt;
-}
-
-std::optional<std::string> font_family_name(const std::filesystem::path& font_file) {
-    const TtfSession ttf;
-    const FontPtr font{TTF_OpenFont(utf8_path(font_file).c_str(), 10)};
-    if (!font) return std::nullopt;
-    const char* family = TTF_FontFaceFamilyName(font.get());
-    if (family == nullptr || *family == '\0') return std::nullopt;
-    return std::string(family);
-}
-
-FontPtr open_embedded_font(int point_size) {
-    const auto data = embedded_font_data();
-    SDL_RWops* source = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    if (source == nullptr) throw sdl_failure("Cannot read the built-in font");
-    // freesrc = 1: the font owns the stream, and SDL_ttf closes it on failure too.
-    FontPtr font{TTF_OpenFontRW(source, 1, point_size)};
-    if (!font) throw std::runtime_error(std::string("Cannot open the built-in font: ") + TTF_GetError());
-    return font;
-}
-
-FontSources FontSources::installed() {
-    return {[] { return get_bundled_font_path(); },
-            [](std::string_view family) { return find_system_font(family); }};
-}
 
 ANSIRenderer::ANSIRenderer(int requested_size, RGB background)
     : ANSIRenderer(requested_size, background, FontSources::installed()) {}
 
 ANSIRenderer::ANSIRenderer(int requested_size, RGB background, const FontSources& sources)
-    : font_size(std::clamp(requested_size, MIN_FONT_POINT_SIZE, MAX_FONT_POINT_SIZE)),
+    : font_size(usable_font_size(requested_size)),
       background_color(background),
-      font(_get_monospace_font(font_size, sources)) {
+      font(choose_monospace_font(font_size, sources)) {
     if (TTF_SizeUTF8(font.get(), "M", &char_width, &char_height) != 0) {
         throw std::runtime_error(std::string("Cannot measure the font: ") + TTF_GetError());
     }
@@ -128,39 +80,12 @@ ANSIRenderer::ANSIRenderer(int requested_size, RGB background, const FontSources
     _line_widths = line_widths_for(font_size, char_width, char_height);
 }
 
-FontPtr ANSIRenderer::_get_monospace_font(int size, const FontSources& sources) {
-    // Every candidate but the last may fail; the next one is then tried
-    // without a word.
-    try {
-        if (sources.packaged_font) {
-            if (const auto path = sources.packaged_font()) {
-                if (FontPtr font{TTF_OpenFont(utf8_path(*path).c_str(), size)}) return font;
-            }
-        }
-    } catch (const std::exception&) {
-    }
-    for (const std::string_view family : MONOSPACE_FONT_FAMILIES) {
-        try {
-            if (!sources.system_font) break;
-            if (const auto file = sources.system_font(family)) {
-                if (FontPtr font{TTF_OpenFontIndex(utf8_path(file->path).c_str(), size, file->face_index)}) {
-                    return font;
-                }
-            }
-        } catch (const std::exception&) {
-        }
-    }
-    return open_embedded_font(size);
-}
-
 SDL_Surface* ANSIRenderer::get_char_surface(char32_t ch, RGB color) {
     const RGB clamped = color.clamped();
-    const std::uint64_t key = glyph_key(ch, clamped);
-    if (const auto found = _images.find(key); found != _images.end()) {
-        found->second.last_use = _use_clock;
-        return found->second.surface.get();
-    }
-    _keep_within_budget();
+    return _glyphs.image(image_key(ch, clamped), [&] { return _coloured_image(ch, clamped); });
+}
+
+SurfacePtr ANSIRenderer::_coloured_image(char32_t ch, RGB clamped) {
     const Glyph& glyph = _glyph(_glyph_key(ch, 0, 0));
     if (glyph.coverage.empty()) return nullptr;
     SurfacePtr image{SDL_CreateRGBSurfaceWithFormat(0, char_width, char_height, 32, SDL_PIXELFORMAT_ARGB8888)};
@@ -176,10 +101,7 @@ SDL_Surface* ANSIRenderer::get_char_surface(char32_t ch, RGB color) {
         for (int x = 0; x < glyph.ink.w; ++x) row[x] = (static_cast<std::uint32_t>(coverage[x]) << 24) | rgb;
     }
     SDL_SetSurfaceBlendMode(image.get(), SDL_BLENDMODE_BLEND);
-    _glyph_bytes += image_bytes(*image);
-    Image& entry = _images[key];
-    entry = {std::move(image), _use_clock};
-    return entry.surface.get();
+    return image;
 }
 
 std::uint64_t ANSIRenderer::_glyph_key(char32_t ch, int x, int y) const {
@@ -190,19 +112,8 @@ std::uint64_t ANSIRenderer::_glyph_key(char32_t ch, int x, int y) const {
     return (phase_x << 48) | (phase_y << 32) | ch;
 }
 
-const ANSIRenderer::Glyph& ANSIRenderer::_glyph(std::uint64_t key) {
-    const auto [entry, inserted] = _char_cache.try_emplace(key);
-    if (inserted) {
-        try {
-            entry->second = _render_glyph(key);
-        } catch (...) {
-            _char_cache.erase(entry);
-            throw;
-        }
-        _glyph_bytes += glyph_bytes_of(entry->second.coverage);
-    }
-    entry->second.last_use = _use_clock;
-    return entry->second;
+const Glyph& ANSIRenderer::_glyph(std::uint64_t key) {
+    return _glyphs.glyph(key, [this](std::uint64_t missing) { return _render_glyph(missing); });
 }
 
 MaskBlit ANSIRenderer::_mask(const Cell& cell, int x, int y) {
@@ -211,7 +122,7 @@ MaskBlit ANSIRenderer::_mask(const Cell& cell, int x, int y) {
     return {glyph.coverage.data(), glyph.ink, cell.color.clamped(), x, y};
 }
 
-ANSIRenderer::Glyph ANSIRenderer::_render_glyph(std::uint64_t key) const {
+Glyph ANSIRenderer::_render_glyph(std::uint64_t key) const {
     const auto ch = static_cast<char32_t>(key & 0xFFFF'FFFFu);
     // The whole cell first, then only the part that holds ink is kept.
     std::vector<std::uint8_t> cell;
@@ -299,7 +210,7 @@ void ANSIRenderer::_report_cell(ChangedArea* changed, const SDL_Surface& surface
 CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* surface, const CellMap& prev_cells,
                                          int offset_x, int offset_y, int canvas_width, int canvas_height,
                                          ChangedArea* changed) {
-    CellMap curr = parse_to_dict(frame, canvas_width, canvas_height);
+    CellMap curr = ansi::parse_cell_map(frame, canvas_width, canvas_height);
     _paint_delta(prev_cells, curr, surface, offset_x, offset_y, changed);
     return curr;
 }
@@ -311,7 +222,7 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
     // storage that an earlier frame's map gave back saves allocating (and
     // the system zeroing) a fresh megabyte or two every frame.
     _spare_cells.clear();
-    _parse_into(frame, canvas_width, canvas_height, _spare_cells);
+    ansi::parse_cells_into(frame, canvas_width, canvas_height, _spare_cells);
     CellMap curr = CellMap::from_cells(std::move(_spare_cells));
     _paint_delta(prev_cells, curr, surface, offset_x, offset_y, changed);
     _spare_cells = std::move(prev_cells).take_cells();
@@ -320,7 +231,7 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
 
 void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
                                 int offset_y, ChangedArea* changed) {
-    _keep_within_budget();
+    _glyphs.begin_use();
     _paint_list.clear();
     // Every cell position is met once, in the walk's row-major order,
     // whether it is cleared, drawn or both.
@@ -367,9 +278,9 @@ void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, 
 
 void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, int offset_x, int offset_y,
                                 int canvas_width, int canvas_height, ChangedArea* changed) {
-    const std::vector<Cell> cells = parse_ansi_frame_sparse(frame, canvas_width, canvas_height);
+    const std::vector<Cell> cells = ansi::parse_cells(frame, canvas_width, canvas_height);
     if (cells.empty()) return;
-    _keep_within_budget();
+    _glyphs.begin_use();
     _draw_list.clear();
     for (const Cell& cell : cells) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
@@ -399,50 +310,6 @@ std::pair<int, int> ANSIRenderer::calculate_text_dimensions(std::string_view tex
     }
     longest = std::max(longest, current);
     return {saturated_int(longest * char_width), saturated_int(lines * char_height)};
-}
-
-void ANSIRenderer::clear_cache() {
-    _char_cache.clear();
-    _images.clear();
-    _glyph_bytes = 0;
-}
-
-void ANSIRenderer::set_glyph_memory_budget(std::size_t bytes) {
-    _glyph_budget = bytes;
-    _keep_within_budget();
-}
-
-void ANSIRenderer::_keep_within_budget() {
-    // Every call that draws or hands out an image starts here: nothing it
-    // holds from an earlier call is in use any more, and what it uses from
-    // now on is marked with the new time.
-    ++_use_clock;
-    if (_glyph_bytes <= _glyph_budget) return;
-    struct Entry {
-        std::uint64_t last_use;
-        bool image;
-        std::uint64_t key;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(_char_cache.size() + _images.size());
-    for (const auto& [ch, glyph] : _char_cache) entries.push_back({glyph.last_use, false, ch});
-    for (const auto& [key, image] : _images) entries.push_back({image.last_use, true, key});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.last_use < b.last_use; });
-    // Down to three quarters of the budget, so that a run just over it does
-    // not sort the cache every frame.
-    const std::size_t goal = _glyph_budget / 4 * 3;
-    for (const Entry& entry : entries) {
-        if (_glyph_bytes <= goal) break;
-        if (entry.image) {
-            const auto found = _images.find(entry.key);
-            _glyph_bytes -= image_bytes(*found->second.surface);
-            _images.erase(found);
-        } else {
-            const auto found = _char_cache.find(entry.key);
-            _glyph_bytes -= glyph_bytes_of(found->second.coverage);
-            _char_cache.erase(found);
-        }
-    }
 }
 
 }  // namespace quorvane

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "config/log_file.hpp"
+#include "common/log_file.hpp"
 #include "platform/sdl_video.hpp"
 
 namespace quorvane {

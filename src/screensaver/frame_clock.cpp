@@ -1,36 +1,33 @@
 #include "screensaver/frame_clock.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace quorvane {
 
-int FrameClock::effective_fps(int target_fps) {
-    return target_fps > 0 ? std::min(target_fps, MAX_TARGET_FPS) : fallback_fps;
-}
-
-FrameClock::clock::duration FrameClock::period(int target_fps) {
-    const int fps = effective_fps(target_fps);
+FrameClock::clock::duration FrameClock::period(int fps) {
+    if (fps < 1) throw std::invalid_argument("frame rate " + std::to_string(fps) + " is below 1 per second");
     return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
 }
 
-FrameClock::clock::time_point FrameClock::schedule_next(int target_fps) {
+FrameClock::clock::time_point FrameClock::schedule_next(int fps) {
     const auto now = clock::now();
-    _deadline += period(target_fps);
+    _deadline += period(fps);
     // Overran: no wait, and no burst of passes to catch up.
     if (_deadline <= now) _deadline = now;
     return _deadline;
 }
 
-void FrameClock::tick(int target_fps) {
+void FrameClock::tick(int fps) {
     // sleep_until is a kernel timer wait (sub-millisecond on Linux), not a spin.
-    std::this_thread::sleep_until(schedule_next(target_fps));
+    std::this_thread::sleep_until(schedule_next(fps));
 }
 
 int pass_rate(int target_fps, const std::vector<int>& refresh_rates) {
-    const int target = FrameClock::effective_fps(target_fps);
     const int fastest = refresh_rates.empty() ? 0 : std::ranges::max(refresh_rates);
-    return fastest > 0 ? std::min(target, fastest) : target;
+    return fastest > 0 ? std::min(target_fps, fastest) : target_fps;
 }
 
 }  // namespace quorvane

@@ -3,36 +3,27 @@
 #include <chrono>
 #include <vector>
 
-#include "config/limits.hpp"
-
 namespace quorvane {
 
 // Paces the main loop: each wait ends one frame period after the previous
-// deadline, so the loop makes at most target_fps passes per second without
+// deadline, so the loop makes at most `fps` passes per second without
 // spinning. A pass that overran its share does not wait, and the schedule
-// restarts from now instead of bursting to catch up.
+// restarts from now instead of bursting to catch up. The rates come from
+// the settings, held to MIN_TARGET_FPS..MAX_TARGET_FPS as they are loaded.
 class FrameClock {
 public:
     using clock = std::chrono::steady_clock;
 
-    // Frame rates of 0 or below (only a hand-edited file holds them) pace at
-    // this rate, so the loop keeps running without burning a core.
-    static constexpr int fallback_fps = 120;
-
-    // The rate a target frame rate stands for: held to at most
-    // MAX_TARGET_FPS, and fallback_fps for 0 or below.
-    [[nodiscard]] static int effective_fps(int target_fps);
-
-    // How long one pass may take at the given rate, held to at most
-    // MAX_TARGET_FPS passes per second.
-    [[nodiscard]] static clock::duration period(int target_fps);
+    // How long one pass may take at `fps` passes per second. Throws
+    // std::invalid_argument for a rate below 1.
+    [[nodiscard]] static clock::duration period(int fps);
 
     // When the next pass is due: one period after the previous one, or now
     // when the pass overran. Call once per pass.
-    [[nodiscard]] clock::time_point schedule_next(int target_fps);
+    [[nodiscard]] clock::time_point schedule_next(int fps);
 
     // Waits until the next pass is due.
-    void tick(int target_fps);
+    void tick(int fps);
 
 private:
     clock::time_point _deadline = clock::now();

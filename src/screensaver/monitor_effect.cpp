@@ -4,11 +4,14 @@
 #include <ostream>
 #include <utility>
 
+#include "config/limits.hpp"
+
 namespace quorvane {
 
 MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_config,
                              ANSIRenderer& shared_renderer, std::pair<int, int> virtual_origin,
-                             long long start_index, EffectBuilder builder)
+                             long long start_index, EffectBuilder builder,
+                             std::shared_ptr<EffectFailureLog> failures)
     : monitor(monitor_rect),
       config(run_config),
       renderer(shared_renderer),
@@ -18,7 +21,8 @@ MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_
       canvas_width(monitor_rect.width / shared_renderer.char_width),
       canvas_height(monitor_rect.height / shared_renderer.char_height),
       effect_manager(run_config.ascii_art, run_config.enabled_effects, canvas_width, canvas_height,
-                     start_index, std::move(builder)) {}
+                     start_index, std::move(builder), std::move(failures)),
+      _replay(shared_renderer, {canvas_width, canvas_height, offset_x, offset_y}) {}
 
 void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed, int frames) {
     if (frames <= 0) return;
@@ -26,12 +30,11 @@ void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed
     if (!frame) {
         effect_manager.switch_to_next_effect();
         // The old picture stays; the new effect draws over it as if the canvas were empty.
-        _prev_cells = CellMap{};
+        _replay.forget();
         frame = effect_manager.get_next_frame();
     }
     if (!frame || frame->empty()) return;
-    _prev_cells = renderer.render_frame_delta(*frame, surface, std::move(_prev_cells), offset_x, offset_y,
-                                              canvas_width, canvas_height, changed);
+    _replay.draw(*frame, surface, changed);
 }
 
 void MonitorEffect::update_and_render_at(EffectClock::clock::time_point now, SDL_Surface* surface,

@@ -10,6 +10,7 @@
 #include "config/config.hpp"
 #include "effects/effect_manager.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "renderer/replay.hpp"
 #include "screensaver/desktop.hpp"
 #include "screensaver/effect_clock.hpp"
 
@@ -21,7 +22,8 @@ class MonitorEffect {
 public:
     MonitorEffect(const MonitorInfo& monitor, const Config& config, ANSIRenderer& renderer,
                   std::pair<int, int> virtual_origin, long long start_index = 0,
-                  EffectBuilder builder = catalogue_builder());
+                  EffectBuilder builder = catalogue_builder(),
+                  std::shared_ptr<EffectFailureLog> failures = std::make_shared<EffectFailureLog>());
 
     // Draws the changes of the frame `frames` frames on (the ones between
     // are passed over; 0 draws nothing); at the end of an effect switches to
@@ -45,7 +47,7 @@ public:
     EffectManager effect_manager;
 
 private:
-    CellMap _prev_cells;
+    Replay _replay;  // the canvas at the monitor's place, and what it shows
     EffectClock _effect_clock;
 };
 

@@ -1,16 +1,12 @@
 #include "screensaver/screensaver.hpp"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
 
-#include "config/log_file.hpp"
-#include "renderer/sdl_handles.hpp"
+#include "common/log_file.hpp"
 
 namespace quorvane {
 namespace {
@@ -26,43 +22,10 @@ constexpr Uint64 desktop_check_interval_ms = 1000;
     throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
-std::string lower_cased(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Without a display SDL falls back to a driver that draws nowhere; a
-// screensaver there could be neither seen nor ended. Such a driver is only
-// used where the user asked for it by name in SDL_VIDEODRIVER.
-void refuse_invisible_driver() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr) return;
-    const std::string name = lower_cased(driver);
-    if (name != "offscreen" && name != "dummy") return;
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-    if (requested != nullptr && lower_cased(requested).find(name) != std::string::npos) return;
-    SDL_Quit();
-    throw std::runtime_error("No display available (only the display library's \"" + name + "\" driver started)");
-}
-
-void start_display_library() {
-    // The window surface goes to the screen through the system's own blitter.
-    // SDL would otherwise copy it through an OpenGL texture, which on a
-    // software OpenGL costs most of a core at 120 frames per second. An
-    // SDL_FRAMEBUFFER_ACCELERATION variable in the environment still wins.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw_sdl_error("Cannot start the display");
-    refuse_invisible_driver();
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start fonts: ") + TTF_GetError());
-    SDL_ShowCursor(SDL_DISABLE);
-}
-
 }  // namespace
 
 Screensaver::Screensaver(std::optional<Config> run_config, ScreensaverServices services)
-    : config(run_config ? std::move(*run_config) : load_config()), _services(std::move(services)) {}
-
-Screensaver::~Screensaver() { _shutdown_display(); }
+    : config(run_config ? held_to_limits(std::move(*run_config)) : load_config()), _services(std::move(services)) {}
 
 std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
     std::pair<int, int> size{preview_width, preview_height};
@@ -72,7 +35,7 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
         size = {desktop.width, desktop.height};
         const std::string position = std::to_string(desktop.x) + "," + std::to_string(desktop.y);
         SDL_setenv("SDL_VIDEO_WINDOW_POS", position.c_str(), 1);
-        start_display_library();
+        _display.emplace();
         // The position is also handed over directly, for drivers that ignore the variable.
         _window.reset(SDL_CreateWindow(window_caption, desktop.x, desktop.y, desktop.width, desktop.height,
                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN));
@@ -83,7 +46,7 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
             // Not being topmost is no reason to stop the screensaver.
         }
     } else {
-        start_display_library();
+        _display.emplace();
         _window.reset(SDL_CreateWindow(window_caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        preview_width, preview_height, SDL_WINDOW_SHOWN));
         if (!_window) throw_sdl_error("Cannot open the preview window");
@@ -106,7 +69,7 @@ void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size)
         const long long start =
             spread_start_index(i, plan.monitors.size(), num_effects) + _random.integer(0, 5);
         monitor_effects.emplace_back(plan.monitors[i], config, *renderer, plan.virtual_origin, start,
-                                     _services.effect_builder);
+                                     _services.effect_builder, _effect_failures);
     }
 }
 
@@ -134,6 +97,12 @@ bool Screensaver::_handle_events() {
 }
 
 void Screensaver::run(bool fullscreen) {
+    // However the run ends, the display library is shut down before run()
+    // returns or its failure goes on.
+    struct EndOfRun {
+        Screensaver& run;
+        ~EndOfRun() { run._end_display(); }
+    } end_of_run{*this};
     try {
         const auto window_size = _init_display(fullscreen);
         _pace_to_the_screen();
@@ -157,14 +126,11 @@ void Screensaver::run(bool fullscreen) {
         }
     } catch (const std::exception& e) {
         report_line(std::cerr, std::string("Screensaver error: ") + e.what());
-        _shutdown_display();
         throw;
     } catch (...) {
         report_line(std::cerr, "Screensaver error: ");
-        _shutdown_display();
         throw;
     }
-    _shutdown_display();
 }
 
 bool Screensaver::_wait_for_next_pass() {
@@ -247,14 +213,12 @@ void Screensaver::_present(ChangedArea& changed) {
     }
 }
 
-void Screensaver::_shutdown_display() {
-    // Everything that holds fonts or surfaces goes before the libraries stop.
+void Screensaver::_end_display() {
     monitor_effects.clear();
     renderer.reset();
     screen = nullptr;
     _window.reset();
-    while (TTF_WasInit() > 0) TTF_Quit();
-    if (SDL_WasInit(0) != 0) SDL_Quit();
+    _display.reset();
 }
 
 void run_screensaver(bool fullscreen, const std::optional<Config>& config) {

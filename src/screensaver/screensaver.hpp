@@ -10,9 +10,11 @@
 
 #include "config/config.hpp"
 #include "effects/catalogue.hpp"
+#include "effects/effect_failures.hpp"
 #include "effects/random_source.hpp"
 #include "platform/platform.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "screensaver/display_session.hpp"
 #include "screensaver/exit_rules.hpp"
 #include "screensaver/frame_clock.hpp"
 #include "screensaver/monitor_effect.hpp"
@@ -32,11 +34,16 @@ struct ScreensaverServices {
 // One screensaver run, from opening the window to shutting the display
 // library down. Serves one run only.
 class Screensaver {
+    // The display library of the run. The first member, so it outlives
+    // everything that holds a window, a surface or a font.
+    std::optional<DisplaySession> _display;
+
 public:
+    // Takes a record held to the limits (the settings file's, when none is
+    // given).
     explicit Screensaver(std::optional<Config> config = std::nullopt, ScreensaverServices services = {});
     Screensaver(const Screensaver&) = delete;
     Screensaver& operator=(const Screensaver&) = delete;
-    ~Screensaver();
 
     // Returns when the user ends the run. A failure is written as one
     // "Screensaver error: ..." line, the display library is shut down, and the
@@ -74,10 +81,14 @@ private:
     void _follow_display_change(bool fullscreen);
     void _present(ChangedArea& changed);
     void _pace_to_the_screen();
-    void _shutdown_display();
+    // Closes the window and shuts the display library down, everything that
+    // draws going first.
+    void _end_display();
 
     ScreensaverServices _services;
     RandomSource _random;
+    // Effects that failed in this run, each logged once.
+    std::shared_ptr<EffectFailureLog> _effect_failures = std::make_shared<EffectFailureLog>();
     std::unique_ptr<SDL_Window, WindowDeleter> _window;
     // The desktop the window and slots were laid out for (full-screen runs).
     DesktopRect _desktop;
@@ -86,8 +97,9 @@ private:
     // When the desktop bounds are next compared with _desktop, in SDL ticks.
     Uint64 _next_desktop_check = 0;
     bool _present_whole = true;
-    // Passes per second: the target, held to the fastest monitor's refresh rate.
-    int _pass_rate = FrameClock::fallback_fps;
+    // Passes per second: the target, held to the fastest monitor's refresh
+    // rate; set as the run starts.
+    int _pass_rate = 0;
 };
 
 }  // namespace quorvane

@@ -17,6 +17,7 @@
 #include "block_letters/block_letters.hpp"
 #include "common/utf8.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "renderer/replay.hpp"
 #include "surfaces.hpp"
 
 namespace quorvane {
@@ -42,7 +43,7 @@ TEST_P(MadeArtDrawn, DecryptsLastFrameHoldsOnlyTheFinalColourAndTheBackground) {
 
     ANSIRenderer renderer{GetParam(), BACKGROUND, packaged_only()};
     const SurfacePtr canvas = make_canvas(COLUMNS * renderer.char_width, ROWS * renderer.char_height, BACKGROUND);
-    const CellMap cells = renderer.render_frame_delta(last, canvas.get(), {}, 0, 0, COLUMNS, ROWS);
+    const CellMap cells = Replay(renderer, {COLUMNS, ROWS}).draw(last, canvas.get());
 
     // Every visible cell is the art's character at its place, in one colour.
     const auto lines = block_art_lines("HELLO, WORLD!");

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "block_letters/block_letters.hpp"
+#include "block_letters/default_banner.hpp"
 #include "common/utf8.hpp"
-#include "config/config.hpp"
 
 namespace quorvane {
 namespace {

@@ -22,8 +22,8 @@
 #include <gtest/gtest.h>
 #include <textfx/textfx.hpp>
 
-#include "common/utf8.hpp"
-#include "config/log_file.hpp"
+#include "common/log_file.hpp"
+#include "config/limits.hpp"
 
 #ifndef _WIN32
 #include "support/file_size_limit.hpp"
@@ -126,10 +126,11 @@ protected:
         return names;
     }
 
-    // Loads the file and returns the record and everything printed.
+    // Loads the file and returns its record as it stands and everything
+    // printed.
     std::pair<Config, std::string> load_capturing() {
         CoutCapture capture;
-        Config config = load_config();
+        Config config = load_config_with_status().config;
         return {std::move(config), capture.text()};
     }
 
@@ -138,32 +139,6 @@ protected:
     fs::path home_;
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
-
-// ---------------------------------------------------------------- text for messages
-
-TEST(MessageText, InvalidBytesBecomeReplacementCharacters) {
-    const struct {
-        std::string text;
-        std::string shown;
-    } cases[] = {
-        {"plain", "plain"},
-        {"caf\xE9", "caf\uFFFD"},
-        {"\xFF\xFE", "\uFFFD\uFFFD"},
-        {"\xE2\x96", "\uFFFD"},  // a cut sequence counts once
-        {"\u2588 ok \xC0\xAF", "\u2588 ok \uFFFD\uFFFD"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(utf8::with_replacement_characters(c.text), c.shown) << c.text;
-}
-
-TEST(MessageText, QuotedInputIsCutToAReadableLength) {
-    EXPECT_EQ(utf8::excerpt("short"), "short");
-    EXPECT_EQ(utf8::excerpt(std::string(40, 'k')), std::string(40, 'k'));
-    EXPECT_EQ(utf8::excerpt(std::string(200000, 'k')), std::string(40, 'k') + "\u2026");
-    std::string blocks;
-    for (int i = 0; i < 50; ++i) blocks += "\u2588";
-    EXPECT_EQ(utf8::excerpt(blocks, 3), "\u2588\u2588\u2588\u2026") << "cut between characters, not bytes";
-    EXPECT_EQ(utf8::excerpt(std::string("a\0b\nc\x1b", 6)), "a\uFFFDb\uFFFDc\uFFFD");
-}
 
 // ---------------------------------------------------------------- the banner
 
@@ -350,6 +325,40 @@ TEST_F(ConfigFileTest, FileContentsGiveTheRecordOrTheWarning) {
         // The file is only read, never rewritten.
         EXPECT_EQ(read_bytes(config_file()), file_case.contents);
     }
+}
+
+TEST(ConfigLimits, TheNumbersAndTheColourAreHeldToTheirRanges) {
+    const struct {
+        Config given;
+        Config held;
+    } cases[] = {
+        {Config{}, Config{}},
+        {Config{.font_size = 0, .background_color = {300, -1, 0}, .target_fps = -5},
+         Config{.font_size = MIN_FONT_POINT_SIZE, .background_color = {255, 0, 0}, .target_fps = MIN_TARGET_FPS}},
+        {Config{.font_size = INT_MAX, .target_fps = INT_MAX},
+         Config{.font_size = MAX_FONT_POINT_SIZE, .target_fps = MAX_TARGET_FPS}},
+        {Config{.font_size = INT_MIN, .target_fps = INT_MIN},
+         Config{.font_size = MIN_FONT_POINT_SIZE, .target_fps = MIN_TARGET_FPS}},
+        {Config{.ascii_art = "x", .enabled_effects = {"Nope"}, .font_size = 400, .target_fps = 240},
+         Config{.ascii_art = "x", .enabled_effects = {"Nope"}, .font_size = 400, .target_fps = 240}},
+        {Config{.font_size = 401, .target_fps = 241}, Config{.font_size = 400, .target_fps = 240}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(held_to_limits(c.given), c.held) << c.given.font_size << " pt, " << c.given.target_fps << " fps";
+    }
+}
+
+TEST_F(ConfigFileTest, TheScreensaverTakesTheFileHeldToTheLimits) {
+    fs::create_directories(expected_folder());
+    const std::string contents = R"({"font_size": 0, "target_fps": 100000, "background_color": [1, 2, 999]})";
+    write_bytes(config_file(), contents);
+    CoutCapture capture;
+    EXPECT_EQ(load_config(), (Config{.font_size = 1, .background_color = {1, 2, 255}, .target_fps = 240}));
+    EXPECT_EQ(load_config_with_status().config,
+              (Config{.font_size = 0, .background_color = {1, 2, 999}, .target_fps = 100000}))
+        << "the dialog shows the file as it stands";
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(read_bytes(config_file()), contents) << "the file is never rewritten";
 }
 
 TEST_F(ConfigFileTest, UnreadableFileGivesTheWarning) {

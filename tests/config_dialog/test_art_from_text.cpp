@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "block_letters/block_letters.hpp"
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 #include "config_dialog/art_from_text.hpp"
 
 namespace quorvane {

@@ -129,6 +129,29 @@ std::string playing_label(EffectManager& manager) {
 
 const std::vector<std::string> three{"Matrix", "Rain", "Decrypt"};
 
+// The lines an EffectFailureLog writes, kept instead of going to the log
+// file. Workers may outlive a test, so the log shares the lines.
+class LoggedLines {
+public:
+    std::shared_ptr<EffectFailureLog> log() {
+        return std::make_shared<EffectFailureLog>([kept = _kept](std::string_view line) {
+            std::lock_guard lock(kept->mutex);
+            kept->lines.emplace_back(line);
+        });
+    }
+    std::vector<std::string> lines() {
+        std::lock_guard lock(_kept->mutex);
+        return _kept->lines;
+    }
+
+private:
+    struct Kept {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Kept> _kept = std::make_shared<Kept>();
+};
+
 // The library keeps its catalogue in code-point order (its tests check that);
 // the catalogue here passes it on as it is.
 TEST(EffectCatalogue, NamesAreTheLibrarysInItsOrder) {
@@ -238,27 +261,39 @@ TEST(EffectManager, LastHandOverBeforeTheSwitchWins) {
 
 TEST(EffectManager, FailedBuildEndsOnlyItsWorker) {
     auto library = std::make_shared<ScriptedLibrary>(ScriptedLibrary::Options{.frames = 1, .fail_gated_builds = true});
-    EffectManager manager("A", three, 10, 5, 0, library->builder());
+    LoggedLines logged;
+    EffectManager manager("A", {"Rain"}, 10, 5, 0, library->builder(), logged.log());
     drain(manager);
     library->release(1);
     manager.switch_to_next_effect();
     EXPECT_EQ(manager.get_next_frame(), std::nullopt);
-    EXPECT_EQ(manager.get_current_effect_name(), "Matrix");
+    EXPECT_EQ(manager.get_current_effect_name(), "Rain");
     library->wait_until_started(3);
     library->release(2);
     manager.switch_to_next_effect();  // still usable, still nothing prepared
     EXPECT_EQ(manager.get_next_frame(), std::nullopt);
     library->wait_until_started(4);
     library->release(3);
+    library->wait_until_finished(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its report follows the failure at once
+    EXPECT_EQ(logged.lines(), std::vector<std::string>{"Effect Rain failed: build failed"})
+        << "three failed builds of one effect, one line";
 }
 
-TEST(EffectManager, FailingFrameCountsAsTheEnd) {
+TEST(EffectManager, FailingFrameCountsAsTheEndAndIsLoggedOncePerEffect) {
     auto library = std::make_shared<ScriptedLibrary>(ScriptedLibrary::Options{.frames = 5, .free_builds = 100, .throw_at_frame = 1});
-    EffectManager manager("A", three, 10, 5, 0, library->builder());
+    LoggedLines logged;
+    const auto log = logged.log();  // one run's log, shared by its managers
+    EffectManager manager("A", three, 10, 5, 0, library->builder(), log);
     EXPECT_EQ(manager.get_next_frame(), "Matrix#0:0");
     EXPECT_EQ(manager.get_next_frame(), std::nullopt);
     EXPECT_EQ(manager.get_next_frame(), std::nullopt);
-    library->wait_until_started(2);
+    EffectManager other_monitor("A", three, 10, 5, 0, library->builder(), log);
+    EXPECT_EQ(other_monitor.get_current_effect_name(), "Matrix");
+    EXPECT_NE(other_monitor.get_next_frame(), std::nullopt);
+    EXPECT_EQ(other_monitor.get_next_frame(), std::nullopt);
+    EXPECT_EQ(logged.lines(), std::vector<std::string>{"Effect Matrix failed: effect failed"});
+    library->wait_until_started(4);
 }
 
 TEST(EffectManager, EmptyFrameIsAFrame) {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "renderer/ansi_renderer.hpp"
+#include "renderer/ansi_parser.hpp"
 
 namespace quorvane {
 
@@ -147,20 +147,15 @@ const std::vector<ParseCase>& parse_cases() {
          "\x1b[1;99999999999999999999HAB\nC",
          {{1, 0, U'C', WHITE}}},
 
-        // UTF-8.
+        // UTF-8, decoded by the library's codec (whose tests hold every
+        // kind of malformed input): one column per character or replacement.
         {"multi-byte characters take one column each", "\xc3\xa9\xe2\x96\x88x", row_of(U"\u00e9\u2588x")},
         {"characters above U+FFFF", "\xf0\x9f\x98\x80x\xf4\x8f\xbf\xbf", row_of(U"\U0001F600x\U0010FFFF")},
-        {"stray continuation byte", "A\x80" "B", row_of(U"A\uFFFDB")},
-        {"invalid lead byte", "\xff" "A\xfe", row_of(U"\uFFFDA\uFFFD")},
-        {"sequence cut by an ASCII byte", "\xe2\x96" "AB", {{0, 0, REPLACEMENT, WHITE}, {0, 1, U'A', WHITE}, {0, 2, U'B', WHITE}}},
-        {"sequence cut at the end of the frame", "A\xf0\x9f\x98", row_of(U"A\uFFFD")},
+        {"malformed input, one column per replacement", "\xe0\x80\x80" "A", row_of(U"\uFFFD\uFFFD\uFFFDA")},
         {"sequence cut by an escape sequence",
          "\xe2\x96\x1b[31mB",
          {{0, 0, REPLACEMENT, WHITE}, {0, 1, U'B', RED}}},
         {"sequence cut by a line feed", "\xe2\n\xe2", {{0, 0, REPLACEMENT, WHITE}, {1, 0, REPLACEMENT, WHITE}}},
-        {"overlong form", "\xc0\xaf", row_of(U"\uFFFD\uFFFD")},
-        {"encoded surrogate", "\xed\xa0\x80", row_of(U"\uFFFD\uFFFD\uFFFD")},
-        {"above U+10FFFF", "\xf4\x90\x80\x80", row_of(U"\uFFFD\uFFFD\uFFFD\uFFFD")},
     };
     return cases;
 }
@@ -169,7 +164,7 @@ class ParseFrame : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseFrame, GivesTheCellsInTextOrder) {
     const ParseCase& c = GetParam();
-    EXPECT_EQ(ANSIRenderer::parse_ansi_frame_sparse(c.frame, c.canvas_width, c.canvas_height), c.expected);
+    EXPECT_EQ(ansi::parse_cells(c.frame, c.canvas_width, c.canvas_height), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseFrame, ::testing::ValuesIn(parse_cases()),
@@ -182,11 +177,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseFrame, ::testing::ValuesIn(parse_cases()),
                              }
                              return std::to_string(info.index) + "_" + name;
                          });
-
-TEST(ParseFrameDefaults, CanvasIs200By100) {
-    std::string frame = "\x1b[100;200HA\x1b[100;201HB\x1b[101;1HC";
-    EXPECT_EQ(ANSIRenderer::parse_ansi_frame_sparse(frame), (std::vector<Cell>{{99, 199, U'A', WHITE}}));
-}
 
 // The map a cell list stands for: the last write to a position wins.
 std::map<std::pair<int, int>, CellData> last_writes(const std::vector<Cell>& cells) {
@@ -204,21 +194,31 @@ std::map<std::pair<int, int>, CellData> as_map(const CellMap& cells) {
     return map;
 }
 
+TEST(CellMapOfCells, RowMajorOrderAndTheLastCellOfAPositionWins) {
+    const CellMap map = CellMap::from_cells({{1, 0, U'a', WHITE}, {0, 2, U'b', WHITE}, {1, 0, U'c', RED},
+                                             {0, 1, U'd', WHITE}, {0, 2, U'e', GREEN}});
+    EXPECT_EQ(std::vector<Cell>(map.begin(), map.end()),
+              (std::vector<Cell>{{0, 1, U'd', WHITE}, {0, 2, U'e', GREEN}, {1, 0, U'c', RED}}));
+    EXPECT_EQ(map.find(1, 0), (CellData{U'c', RED}));
+    EXPECT_EQ(map.find(1, 1), std::nullopt);
+    EXPECT_FALSE(map.contains(0, 0));
+}
+
 TEST(ParseToDict, LastWriteToAPositionWins) {
-    const CellMap map = ANSIRenderer::parse_to_dict("ab\rX", 200, 100);
+    const CellMap map = ansi::parse_cell_map("ab\rX", 200, 100);
     EXPECT_EQ(map.size(), 2u);
     EXPECT_EQ(map.find(0, 0), (CellData{U'X', WHITE}));
     EXPECT_EQ(map.find(0, 1), (CellData{U'b', WHITE}));
     EXPECT_FALSE(map.contains(0, 2));
 
-    const CellMap twice = ANSIRenderer::parse_to_dict("\x1b[2;2HA\x1b[31m\x1b[2;2HB", 200, 100);
+    const CellMap twice = ansi::parse_cell_map("\x1b[2;2HA\x1b[31m\x1b[2;2HB", 200, 100);
     ASSERT_EQ(twice.size(), 1u);
     EXPECT_EQ(twice.find(1, 1), (CellData{U'B', RED}));
 }
 
 TEST(ParseToDict, EmptyFramesGiveEmptyMaps) {
-    EXPECT_TRUE(ANSIRenderer::parse_to_dict("", 10, 10).empty());
-    EXPECT_TRUE(ANSIRenderer::parse_to_dict("  \n\r  ", 10, 10).empty());
+    EXPECT_TRUE(ansi::parse_cell_map("", 10, 10).empty());
+    EXPECT_TRUE(ansi::parse_cell_map("  \n\r  ", 10, 10).empty());
 }
 
 // Frames built from random pieces (positioning backwards, overwrites,
@@ -234,8 +234,8 @@ TEST(ParseToDict, AgreesWithReplayingTheCellList) {
     for (int round = 0; round < 500; ++round) {
         std::string frame;
         for (int n = length(random); n > 0; --n) frame += pieces[pick(random)];
-        const auto cells = ANSIRenderer::parse_ansi_frame_sparse(frame, 6, 4);
-        const CellMap map = ANSIRenderer::parse_to_dict(frame, 6, 4);
+        const auto cells = ansi::parse_cells(frame, 6, 4);
+        const CellMap map = ansi::parse_cell_map(frame, 6, 4);
         ASSERT_EQ(as_map(map), last_writes(cells)) << "frame: " << ::testing::PrintToString(frame);
         for (const Cell& cell : cells) {
             ASSERT_TRUE(cell.row >= 0 && cell.row < 4 && cell.col >= 0 && cell.col < 6);

@@ -5,8 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,8 +17,6 @@
 
 namespace quorvane {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr RGB BACKGROUND{10, 20, 30};
 constexpr const char* SYSTEM_DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -257,101 +253,33 @@ TEST_F(Renderer, TextDimensionsCountCharactersOfTheLongestLine) {
     EXPECT_EQ(renderer.calculate_text_dimensions("\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88"), (std::pair{30, 20}));
 }
 
-// --- Font choice ---------------------------------------------------------
+// --- Parsing, font size and background ----------------------------------------
 
-int cell_width_of_file(const char* path, int size) {
-    FontPtr font{TTF_OpenFont(path, size)};
-    if (!font) throw std::runtime_error(TTF_GetError());
-    int width = 0;
-    int height = 0;
-    TTF_SizeUTF8(font.get(), "M", &width, &height);
-    return width * 1000 + height;
+TEST(RendererParse, IsTheParsersOnACanvasOf200By100UnlessTold) {
+    const std::string frame = "\x1b[100;200HA\x1b[100;201HB\x1b[101;1HC\x1b[31mD\x1b[1;1HE";
+    EXPECT_EQ(ANSIRenderer::parse_ansi_frame_sparse(frame), ansi::parse_cells(frame, 200, 100));
+    EXPECT_EQ(ANSIRenderer::parse_ansi_frame_sparse(frame).front(), (Cell{99, 199, U'A', ansi::DEFAULT_FOREGROUND}));
+    EXPECT_EQ(ANSIRenderer::parse_to_dict(frame, 3, 2), ansi::parse_cell_map(frame, 3, 2));
 }
 
-class FontChoice : public ::testing::Test {
+class FontSize : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-    TtfSession ttf;
 };
 
-TEST_F(FontChoice, WithNoFileAndNoFamilyTheBuiltInFontIsUsed) {
-    std::vector<std::string> asked;
-    const FontSources nothing{[] { return std::optional<fs::path>{}; },
-                              [&asked](std::string_view family) {
-                                  asked.emplace_back(family);
-                                  return std::optional<SystemFontFile>{};
-                              }};
-    const ANSIRenderer renderer{18, {}, nothing};
-    EXPECT_EQ(asked, (std::vector<std::string>{"cascadia code", "cascadia mono", "jetbrains mono", "consolas",
-                                               "courier new", "courier", "liberation mono", "dejavu sans mono",
-                                               "monospace"}));
-    // The built-in font is the packaged file itself.
-    const std::string packaged = (binary_dir() / "assets" / "font.ttf").string();
-    EXPECT_EQ(renderer.char_width * 1000 + renderer.char_height, cell_width_of_file(packaged.c_str(), 18));
-    EXPECT_EQ(renderer.char_width, 11);
-}
-
-TEST_F(FontChoice, FailingCandidatesArePassedOverSilently) {
-    const fs::path missing = fs::temp_directory_path() / "quorvane-no-such-font.ttf";
-    const fs::path not_a_font = fs::temp_directory_path() / "quorvane-not-a-font.ttf";
-    std::ofstream(not_a_font) << "not a font";
-    int asked = 0;
-    const FontSources broken{[&] { return std::optional<fs::path>(not_a_font); },
-                             [&](std::string_view family) -> std::optional<SystemFontFile> {
-                                 ++asked;
-                                 if (family == "consolas") throw std::runtime_error("lookup broke");
-                                 if (family == "courier") return SystemFontFile{missing, 0};
-                                 if (family == "liberation mono") return SystemFontFile{not_a_font, 0};
-                                 if (family == "dejavu sans mono") return SystemFontFile{SYSTEM_DEJAVU_SANS, 0};
-                                 return std::nullopt;
-                             }};
-    const ANSIRenderer renderer{30, {}, broken};
-    fs::remove(not_a_font);
-    EXPECT_EQ(asked, 8);  // "monospace" is never reached
-    EXPECT_EQ(renderer.char_width * 1000 + renderer.char_height, cell_width_of_file(SYSTEM_DEJAVU_SANS, 30));
-
-    // A packaged font that opens wins before any family is asked.
-    int asked_after_packaged = 0;
-    const FontSources packaged{[] { return get_bundled_font_path(binary_dir()); },
-                               [&](std::string_view) {
-                                   ++asked_after_packaged;
-                                   return std::optional<SystemFontFile>{};
-                               }};
-    const ANSIRenderer from_package{30, {}, packaged};
-    EXPECT_EQ(asked_after_packaged, 0);
-}
-
-TEST(FontFamilyName, IsTheFamilyAFontFileNamesAndNothingForOtherFiles) {
-    EXPECT_EQ(font_family_name(binary_dir() / "assets" / "font.ttf"), "DejaVu Sans Mono");
-    const fs::path not_a_font = fs::temp_directory_path() / "quorvane-family-not-a-font.ttf";
-    std::ofstream(not_a_font) << "not a font";
-    EXPECT_EQ(font_family_name(not_a_font), std::nullopt);
-    fs::remove(not_a_font);
-    EXPECT_EQ(font_family_name(fs::temp_directory_path() / "quorvane-no-such-font.ttf"), std::nullopt);
-}
-
-TEST_F(FontChoice, SystemLookupFindsInstalledFamiliesOnly) {
-    const auto dejavu = find_system_font("dejavu sans mono");
-    ASSERT_TRUE(dejavu.has_value());
-    EXPECT_EQ(dejavu->path.filename(), "DejaVuSansMono.ttf");
-    EXPECT_FALSE(find_system_font("quorvane no such family").has_value());
-    EXPECT_FALSE(find_system_font("").has_value());
-}
-
-TEST_F(FontChoice, FontSizeIsHeldToASaneRange) {
-    const ANSIRenderer tiny{0, {}, packaged_only()};
-    EXPECT_EQ(tiny.font_size, MIN_FONT_POINT_SIZE);
+TEST_F(FontSize, EverySizeOfTheSettingsRangeDrawsAndNoneBelowIt) {
+    // The settings hold the size to 1-400 points before it gets here.
+    const ANSIRenderer tiny{1, {}, packaged_only()};
     EXPECT_GT(tiny.char_width, 0);
-    const ANSIRenderer negative{-50, {}, packaged_only()};
-    EXPECT_EQ(negative.font_size, MIN_FONT_POINT_SIZE);
-
-    ANSIRenderer huge{100000, {}, packaged_only()};
-    EXPECT_EQ(huge.font_size, MAX_FONT_POINT_SIZE);
+    EXPECT_GT(tiny.char_height, 0);
+    ANSIRenderer huge{400, {}, packaged_only()};
     EXPECT_LE(huge.char_height, 500);
     EXPECT_NE(huge.get_char_surface(U'\u2588', {255, 255, 255}), nullptr);
+    EXPECT_THROW((ANSIRenderer{0, {}, packaged_only()}), std::invalid_argument);
+    EXPECT_THROW((ANSIRenderer{-50, {}, packaged_only()}), std::invalid_argument);
 }
 
-TEST_F(FontChoice, ClearedCellsTakeTheClampedBackgroundColour) {
+TEST_F(FontSize, ClearedCellsTakeTheClampedBackgroundColour) {
     ANSIRenderer renderer{17, {300, -4, 128}, packaged_only()};
     const SurfacePtr canvas = make_canvas(100, 40, {1, 1, 1});
     const CellMap cells = renderer.render_frame_delta("A", canvas.get(), {}, 0, 0, 5, 2);

@@ -18,10 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "block_letters/default_banner.hpp"
 #include "common/utf8.hpp"
-#include "config/config.hpp"
 #include "renderer/ansi_renderer.hpp"
 #include "renderer/blit.hpp"
+#include "renderer/replay.hpp"
 #include "renderer/sdl_handles.hpp"
 #include "renderer/surfaces.hpp"
 
@@ -76,7 +77,7 @@ TEST_P(EveryEffectDrawn, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
     const SurfacePtr fresh = make_canvas(width, height, BACKGROUND);
     const auto compare = [&](const std::string& frame, long long index) {
         SDL_FillRect(fresh.get(), nullptr, map_colour(fresh->format, BACKGROUND));
-        (void)renderer.render_frame_delta(frame, fresh.get(), {}, 0, 0, COLUMNS, ROWS);
+        Replay(renderer, {COLUMNS, ROWS}).draw(frame, fresh.get());
         const std::string at = first_difference(*screen, *fresh);
         EXPECT_EQ(at, "") << GetParam() << ": frame " << index << " differs from its fresh picture at " << at;
         return at.empty();
@@ -85,7 +86,7 @@ TEST_P(EveryEffectDrawn, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
     // The frames are drawn into a slot's cell map as the screensaver does.
     const auto effect = textfx::make_effect(GetParam(), DEFAULT_ASCII_ART, COLUMNS, ROWS, 7);
     const long long stride = (MOST_FRAMES + FRAME_BUDGET - 1) / FRAME_BUDGET;
-    CellMap prev;
+    Replay replay(renderer, {COLUMNS, ROWS});
     std::string last;
     long long index = 0;
     long long next_check = 1;
@@ -93,14 +94,14 @@ TEST_P(EveryEffectDrawn, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
         last = std::move(*frame);
         // Every frame at first; later every stride-th, the rest skipped.
         if (index >= FRAME_BUDGET / 2 && index % stride != 0) continue;
-        prev = renderer.render_frame_delta(last, screen.get(), std::move(prev), 0, 0, COLUMNS, ROWS);
+        replay.draw(last, screen.get());
         if (index >= next_check) {
             if (!compare(last, index)) return;
             next_check *= 4;
         }
     }
     ASSERT_GT(index, 0) << GetParam() << " gave no frame";
-    prev = renderer.render_frame_delta(last, screen.get(), std::move(prev), 0, 0, COLUMNS, ROWS);
+    replay.draw(last, screen.get());
     compare(last, index - 1);
 }
 
@@ -159,7 +160,7 @@ TEST_P(DrawnCharacters, FullBlocksMakeOneSolidRectangle) {
     const SurfacePtr canvas = make_canvas(20 * renderer.char_width, 8 * renderer.char_height, BACKGROUND);
     // Three rows of five blocks at column 2, row 1.
     const std::string row = "\x1b[38;2;200;60;90m\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88";
-    (void)renderer.render_frame_delta("\n  " + row + "\n  " + row + "\n  " + row, canvas.get(), {}, 0, 0, 20, 8);
+    Replay(renderer, {20, 8}).draw("\n  " + row + "\n  " + row + "\n  " + row, canvas.get());
     const int left = 2 * renderer.char_width;
     const int top = renderer.char_height;
     const int right = left + 5 * renderer.char_width;
@@ -241,7 +242,7 @@ TEST_P(DrawnCharacters, ShadesAreDotPatternsThatContinueFromCellToCell) {
         for (int c = 0; c < columns; ++c) line += utf8::encode(shade).data();
         std::string frame = "\n";
         for (int r = 0; r < rows; ++r) frame += line + "\n";
-        (void)renderer.render_frame_delta(frame, canvas.get(), {}, 0, 0, columns + 2, rows + 2);
+        Replay(renderer, {columns + 2, rows + 2}).draw(frame, canvas.get());
         const int left = renderer.char_width;
         const int top = renderer.char_height;
         int lit = 0;
@@ -270,11 +271,11 @@ TEST_P(DrawnCharacters, EveryCharacterOfTheRangesIsDrawnInsideItsCell) {
     const int w = renderer.char_width;
     const int h = renderer.char_height;
     const SurfacePtr canvas = make_canvas(3 * w, 3 * h, BACKGROUND);
-    CellMap prev;
+    Replay replay(renderer, {3, 3});
     for (char32_t ch = 0x2500; ch <= 0x259F; ++ch) {
         std::string frame = "\n ";
         frame += utf8::encode(ch).data();
-        prev = renderer.render_frame_delta(frame, canvas.get(), prev, 0, 0, 3, 3);
+        replay.draw(frame, canvas.get());
         for (int y = 0; y < canvas->h; ++y) {
             for (int x = 0; x < canvas->w; ++x) {
                 if (x >= w && x < 2 * w && y >= h && y < 2 * h) continue;
@@ -299,12 +300,13 @@ protected:
 
 TEST_F(GlyphMemory, ColoursCostNoGlyphMemory) {
     const SurfacePtr canvas = make_canvas(40 * renderer.char_width, 2 * renderer.char_height, BACKGROUND);
-    CellMap prev = renderer.render_frame_delta("A\xe2\x95\x90", canvas.get(), {}, 0, 0, 40, 2);
+    Replay replay(renderer, {40, 2});
+    replay.draw("A\xe2\x95\x90", canvas.get());
     const std::size_t one_colour = renderer.glyph_bytes();
     EXPECT_GT(one_colour, 0u);
     for (int shade = 0; shade < 256; ++shade) {
         const std::string colour = "\x1b[38;2;" + std::to_string(shade) + ";" + std::to_string(255 - shade) + ";9m";
-        prev = renderer.render_frame_delta(colour + "A" + colour + "\xe2\x95\x90", canvas.get(), prev, 0, 0, 40, 2);
+        replay.draw(colour + "A" + colour + "\xe2\x95\x90", canvas.get());
     }
     EXPECT_EQ(renderer.glyph_bytes(), one_colour);
 }
@@ -313,28 +315,28 @@ TEST_F(GlyphMemory, BudgetKeepsTheCacheBoundedAndEvictedGlyphsDrawTheSame) {
     const SurfacePtr canvas = make_canvas(40 * renderer.char_width, 2 * renderer.char_height, BACKGROUND);
     const SurfacePtr first_picture = make_canvas(40 * renderer.char_width, 2 * renderer.char_height, BACKGROUND);
     const std::string line = "The quick brown fox \xe2\x95\x94\xe2\x95\x90\xe2\x96\x88";
-    (void)renderer.render_frame_delta(line, first_picture.get(), {}, 0, 0, 40, 2);
+    Replay(renderer, {40, 2}).draw(line, first_picture.get());
     const std::size_t one_line = renderer.glyph_bytes();
 
     // Room for about a line's glyphs; hundreds of other characters pass.
     const std::size_t budget = one_line + one_line / 2;
     renderer.set_glyph_memory_budget(budget);
-    CellMap prev;
+    Replay replay(renderer, {40, 2});
     std::size_t most = 0;
     for (char32_t base = 0x21; base < 0x21 + 40 * 12; base += 40) {
         std::string frame;
         for (char32_t ch = base; ch < base + 40; ++ch) frame += utf8::encode(ch).data();
-        prev = renderer.render_frame_delta(frame, canvas.get(), prev, 0, 0, 40, 2);
+        replay.draw(frame, canvas.get());
         most = std::max(most, renderer.glyph_bytes());
     }
     // The cache holds at most the budget plus the glyphs of one frame.
     EXPECT_LE(most, budget + 2 * one_line * 40 / 24);
-    (void)renderer.render_frame_delta("", canvas.get(), prev, 0, 0, 40, 2);
+    replay.draw("", canvas.get());
     EXPECT_LE(renderer.glyph_bytes(), budget);
 
     // The first line's glyphs are long gone; made again, they draw the same.
     const SurfacePtr again = make_canvas(40 * renderer.char_width, 2 * renderer.char_height, BACKGROUND);
-    (void)renderer.render_frame_delta(line, again.get(), {}, 0, 0, 40, 2);
+    Replay(renderer, {40, 2}).draw(line, again.get());
     EXPECT_EQ(differing_pixels(*again, *first_picture), 0);
 }
 
@@ -442,12 +444,13 @@ TEST_F(Blending, DeltaDrawingOnEveryFormatAndClipGivesTheFramesPicture) {
                 return surface;
             };
             const SurfacePtr screen = make_target();
-            CellMap prev;
+            const CanvasPlace place{8, 3, offset.x, offset.y};
+            Replay replay(renderer, place);
             for (std::size_t i = 0; i < frames.size(); ++i) {
-                prev = renderer.render_frame_delta(frames[i], screen.get(), std::move(prev), offset.x, offset.y, 8, 3);
+                const CellMap& drawn = replay.draw(frames[i], screen.get());
                 const SurfacePtr fresh = make_target();
-                const CellMap alone = renderer.render_frame_delta(frames[i], fresh.get(), {}, offset.x, offset.y, 8, 3);
-                EXPECT_EQ(prev, alone) << "frame " << i;
+                Replay alone(renderer, place);
+                EXPECT_EQ(drawn, alone.draw(frames[i], fresh.get())) << "frame " << i;
                 EXPECT_TRUE(same_pixels(*screen, *fresh))
                     << SDL_GetPixelFormatName(format) << " offset " << offset.x << "," << offset.y << " frame " << i;
             }

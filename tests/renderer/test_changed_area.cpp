@@ -14,6 +14,7 @@
 
 #include "renderer/ansi_renderer.hpp"
 #include "renderer/changed_area.hpp"
+#include "renderer/replay.hpp"
 #include "renderer/sdl_handles.hpp"
 #include "renderer/surfaces.hpp"
 
@@ -124,7 +125,7 @@ TEST(ChangedArea, DrawingReportsEveryPixelItChangesAndNothingWhenNothingChanged)
     const SurfacePtr before = make_canvas(surface->w, surface->h, BACKGROUND);
 
     std::mt19937 rng(7);
-    CellMap cells;
+    Replay replay(renderer, {columns, rows, offset_x, offset_y});
     ChangedArea changed;
     // Sparse frames (run joining), then dense ones (beyond the cap).
     for (int frame_number = 0; frame_number < 30; ++frame_number) {
@@ -132,7 +133,7 @@ TEST(ChangedArea, DrawingReportsEveryPixelItChangesAndNothingWhenNothingChanged)
         const std::string frame = random_frame(rng, columns, rows, count);
         SDL_BlitSurface(surface.get(), nullptr, before.get(), nullptr);
         changed.clear();
-        cells = renderer.render_frame_delta(frame, surface.get(), cells, offset_x, offset_y, columns, rows, &changed);
+        replay.draw(frame, surface.get(), &changed);
         const auto rects = changed.rects();
         ASSERT_LE(rects.size(), ChangedArea::max_rects);
         ASSERT_EQ(uncovered_change(*before, *surface, rects), "") << "frame " << frame_number;
@@ -142,7 +143,7 @@ TEST(ChangedArea, DrawingReportsEveryPixelItChangesAndNothingWhenNothingChanged)
         }
 
         changed.clear();
-        cells = renderer.render_frame_delta(frame, surface.get(), cells, offset_x, offset_y, columns, rows, &changed);
+        replay.draw(frame, surface.get(), &changed);
         EXPECT_TRUE(changed.empty()) << "the same frame again changes nothing, frame " << frame_number;
     }
 

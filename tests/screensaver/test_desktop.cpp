@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
+#include "config/limits.hpp"
 #include "screensaver/desktop.hpp"
 #include "screensaver/frame_clock.hpp"
 #include "support/capture.hpp"
@@ -72,14 +74,11 @@ TEST(FrameClockPeriod, RatesAndOddValues) {
     using namespace std::chrono;
     EXPECT_EQ(duration_cast<microseconds>(FrameClock::period(120)).count(), 8333);
     EXPECT_EQ(duration_cast<microseconds>(FrameClock::period(60)).count(), 16666);
-    EXPECT_EQ(FrameClock::period(0), FrameClock::period(FrameClock::fallback_fps));
-    EXPECT_EQ(FrameClock::period(-5), FrameClock::period(FrameClock::fallback_fps));
-    EXPECT_EQ(FrameClock::period(100000), FrameClock::period(MAX_TARGET_FPS)) << "a hand-edited rate is capped";
     EXPECT_LT(FrameClock::period(MAX_TARGET_FPS), FrameClock::period(MAX_TARGET_FPS - 1));
-    FrameClock clock;
-    clock.tick(0);  // keeps going
-    clock.tick(-1);
-    clock.tick(2'000'000'000);
+    EXPECT_EQ(duration_cast<seconds>(FrameClock::period(MIN_TARGET_FPS)).count(), 1);
+    // The settings hold the rate to its range before it gets here.
+    EXPECT_THROW((void)FrameClock::period(0), std::invalid_argument);
+    EXPECT_THROW((void)FrameClock::period(-5), std::invalid_argument);
 }
 
 TEST(PassRate, TheTargetHeldToTheFastestScreen) {
@@ -96,10 +95,8 @@ TEST(PassRate, TheTargetHeldToTheFastestScreen) {
         {120, {}, 120},          // no monitor told: the target
         {120, {0, 0}, 120},      // rates unknown
         {120, {0, 75}, 75},
-        {0, {60}, 60},           // an odd target still meets the screen
-        {-3, {}, FrameClock::fallback_fps},
-        {100000, {}, MAX_TARGET_FPS},
-        {100000, {360}, MAX_TARGET_FPS},
+        {MAX_TARGET_FPS, {360}, MAX_TARGET_FPS},
+        {MIN_TARGET_FPS, {60}, MIN_TARGET_FPS},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pass_rate(c.target_fps, c.refresh_rates), c.passes)

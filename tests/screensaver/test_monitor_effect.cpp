@@ -16,6 +16,7 @@
 
 #include <textfx/textfx.hpp>
 
+#include "config/limits.hpp"
 #include "screensaver/monitor_effect.hpp"
 #include "support/fake_platform.hpp"
 
@@ -199,7 +200,6 @@ TEST(CanvasCellLimit, TheSmallestCellThatKeepsEveryCanvasWithinTheLimit) {
         {"1 pt on 1080p", 1, full_hd, false},
         {"1 pt on 4K", 1, uhd, false},
         {"1 pt with a 4K monitor beside a 1080p one", 1, both, false},
-        {"below the range", -5, uhd, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,33 +15,40 @@
 namespace frame_test {
 
 // The character at `at` of the art and how many bytes it takes. Broken
-// UTF-8 becomes one U+FFFD per broken sequence: a lead byte with the
-// continuation bytes that follow it (up to the length the lead announces),
-// or a lone byte that cannot start a sequence; overlong forms, surrogates
-// and values beyond U+10FFFF are broken too.
+// UTF-8 becomes one U+FFFD per maximal subpart: a lead byte with the
+// continuation bytes that may follow it in a well-formed sequence, cut at
+// the first byte that may not (so an overlong form, an encoded surrogate or
+// a value beyond U+10FFFF is cut after its lead), or a lone byte that
+// cannot start a sequence.
 inline std::pair<char32_t, std::size_t> art_character(std::string_view art, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(art[i]); };
     const unsigned char lead = byte(at);
     if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, minimum = 0x10000;
-    } else {
-        return {U'\uFFFD', 1};
+    // The well-formed sequences by their lead byte, and the range of their
+    // second byte (the Unicode standard's table of well-formed UTF-8); every
+    // later byte is 80-BF.
+    struct Form {
+        unsigned char first_low, first_high;
+        std::size_t length;
+        unsigned char second_low, second_high;
+    };
+    static constexpr Form forms[] = {
+        {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+        {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+        {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+    };
+    for (const Form& form : forms) {
+        if (lead < form.first_low || lead > form.first_high) continue;
+        char32_t code = lead & (0xFF >> (form.length + 1));
+        for (std::size_t i = 1; i < form.length; ++i) {
+            const unsigned char low = i == 1 ? form.second_low : 0x80;
+            const unsigned char high = i == 1 ? form.second_high : 0xBF;
+            if (at + i >= art.size() || byte(at + i) < low || byte(at + i) > high) return {U'\uFFFD', i};
+            code = (code << 6) | (byte(at + i) & 0x3F);
+        }
+        return {code, form.length};
     }
-    char32_t code = lead & (0xFF >> (length + 1));
-    std::size_t taken = 1;
-    while (taken < length && at + taken < art.size() && (byte(at + taken) & 0xC0) == 0x80) {
-        code = (code << 6) | (byte(at + taken) & 0x3F);
-        ++taken;
-    }
-    const bool valid = taken == length && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    return {valid ? code : U'\uFFFD', taken};
+    return {U'\uFFFD', 1};
 }
 
 // The art at home, worked out here independently of the library: lines at

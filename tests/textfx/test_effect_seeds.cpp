@@ -15,7 +15,7 @@
 #include "textfx/art_at_home.hpp"
 #include "textfx/frame_grid.hpp"
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 
 namespace {
 

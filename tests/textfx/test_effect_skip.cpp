@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "textfx/frame_grid.hpp"
 #include "textfx/glyph_coverage.hpp"
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 
 namespace {
 

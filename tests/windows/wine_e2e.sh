@@ -207,7 +207,7 @@ check_settings_file "$drive_c/users/$home_name/quorvane/config.json" "no APPDATA
 # ---------------------------------------------------------------- fonts
 
 "$triplet-g++-posix" -std=c++20 -O1 -municode -static -I"$root/src" -o "$work/font_lookup_probe.exe" \
-    "$root/tests/windows/font_lookup_probe.cpp" "$root/src/platform/font_lookup.cpp" \
+    "$root/tests/windows/font_lookup_probe.cpp" "$root/src/platform/font_lookup_win32.cpp" \
     || { echo "cannot build the font lookup probe"; exit 1; }
 # Fonts installed for all users stand in the registry by bare file name
 # (one entry may name several faces of a collection), a user's own fonts by

@@ -25,11 +25,12 @@
 #include <textfx/textfx.hpp>
 
 #include "block_letters/block_letters.hpp"
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 #include "gif.hpp"
 #include "options.hpp"
 #include "picture.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "renderer/replay.hpp"
 #include "renderer/sdl_handles.hpp"
 
 namespace quorvane::frames {
@@ -125,15 +126,12 @@ long long play(std::string_view name, const std::string& art, const Canvas& canv
                ANSIRenderer& renderer, long long limit, Visit visit) {
     const SurfacePtr picture = make_surface(canvas.width, canvas.height, options.background);
     const auto effect = make_effect(name, art, canvas, options.seed);
-    CellMap previous;
-    long long index = 0;
-    for (; index < limit; ++index) {
-        const auto frame = effect->next_frame();
-        if (!frame) break;
-        previous = renderer.render_frame_delta(*frame, picture.get(), std::move(previous), 0, 0, canvas.columns, canvas.rows);
+    Replay replay(renderer, {canvas.columns, canvas.rows});
+    if (limit <= 0) return 0;
+    return replay.play([&] { return effect->next_frame(); }, picture.get(), [&](long long index, const CellMap&) {
         visit(index, *picture);
-    }
-    return index;
+        return index + 1 < limit;
+    });
 }
 
 // Effect time to GIF time: the GIF shows every `step`th frame, and its

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 #include "pacing.hpp"
 
 namespace {

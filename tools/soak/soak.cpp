@@ -22,10 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
+#include "config/limits.hpp"
 #include "effects/catalogue.hpp"
 #include "effects/effect_manager.hpp"
 #include "renderer/ansi_renderer.hpp"
+#include "renderer/replay.hpp"
 #include "screensaver/monitor_effect.hpp"
 
 namespace {
@@ -73,6 +75,7 @@ Options parse_options(int argc, char** argv) {
             options.height = positive(value.substr(x + 1));
         } else if (flag == "--font-size") {
             options.font_size = positive(value);
+            if (options.font_size > MAX_FONT_POINT_SIZE) usage("font size above " + std::to_string(MAX_FONT_POINT_SIZE));
         } else if (flag == "--max-cells") {
             options.max_cells = positive(value);
         } else if (flag == "--art") {
@@ -141,12 +144,9 @@ int main(int argc, char** argv) {
             EffectManager manager(options.art, options.effects, columns, rows,
                                   static_cast<long long>(index));
             SDL_FillRect(surface.get(), nullptr, 0);
-            CellMap previous;
-            long long frames = 0;
-            while (auto frame = manager.get_next_frame()) {
-                previous = renderer.render_frame_delta(*frame, surface.get(), std::move(previous), 0, 0, columns, rows);
-                ++frames;
-            }
+            Replay replay(renderer, {columns, rows});
+            const long long frames = replay.play([&] { return manager.get_next_frame(); }, surface.get(),
+                                                 [](long long, const CellMap&) { return true; });
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             const auto resident = resident_mb();
             total.frames += frames;

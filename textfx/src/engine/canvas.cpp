@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include <textfx/utf8.hpp>
+
 #include "engine/layout.hpp"
-#include "engine/utf8.hpp"
 
 namespace textfx {
 
@@ -135,7 +136,7 @@ std::string Canvas::to_frame() {
                 colour = slot.colour;
                 have_colour = true;
             }
-            at += encode_utf8(slot.symbol, at);
+            at += utf8::encode(slot.symbol, at);
             cursor_row = row;
             cursor_column = column + 1;
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/utf8.hpp"
+#include <textfx/utf8.hpp>
 
 namespace textfx {
 
@@ -19,7 +19,7 @@ void for_each_line(std::string_view art, Visit&& visit) {
     for (;;) {
         const std::size_t end = art.find('\n');
         line.clear();
-        for (const char32_t c : decode_utf8(art.substr(0, end))) {
+        for (const char32_t c : utf8::code_points(art.substr(0, end))) {
             if (c != U'\r') line.push_back(c);
         }
         while (!line.empty() && is_blank(line.back())) line.pop_back();

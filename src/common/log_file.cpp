@@ -1,4 +1,4 @@
-#include "config/log_file.hpp"
+#include "common/log_file.hpp"
 
 #include <array>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/config.hpp"
-#include "config/file_io.hpp"
+#include "common/program_files.hpp"
+#include "platform/files.hpp"
 
 namespace quorvane {
 namespace {
@@ -46,9 +46,13 @@ void trim(const fs::path& path, std::string_view tail) {
     std::string text;
     for (std::size_t i = lines.size() - LOG_FILE_MAX_LINES; i < lines.size(); ++i) {
         text += lines[i];
-        text += CONFIG_FILE_LINE_BREAK;
+        text += TEXT_FILE_LINE_BREAK;
     }
-    (void)file_io::replace_file(path, text);
+    try {
+        file_io::replace_file(path, text);
+    } catch (const FileError&) {
+        // The next append tries again.
+    }
 }
 
 }  // namespace
@@ -77,7 +81,7 @@ std::string log_time_stamp(std::time_t time) {
     return text.data();
 }
 
-fs::path get_log_path() { return get_config_folder() / "quorvane.log"; }
+fs::path get_log_path() { return program_files_folder() / "quorvane.log"; }
 
 void append_to_log(std::string_view line) noexcept {
     try {
@@ -91,10 +95,9 @@ void append_to_log(std::string_view line) noexcept {
         for (const std::string_view part : split_lines(line)) {
             text += stamp;
             text += part.substr(0, MAX_LINE_BYTES);
-            text += CONFIG_FILE_LINE_BREAK;
+            text += TEXT_FILE_LINE_BREAK;
         }
-        (void)file_io::append_to_own_file(path, text, MAX_LOG_BYTES,
-                                          [&](std::string_view tail) { trim(path, tail); });
+        file_io::append_to_own_file(path, text, MAX_LOG_BYTES, [&](std::string_view tail) { trim(path, tail); });
     } catch (...) {
         // The log is a courtesy; whatever stops it must not stop the program.
     }

@@ -1,4 +1,4 @@
-#include "config/config.hpp"
+#include "block_letters/default_banner.hpp"
 
 namespace quorvane {
 

@@ -1,148 +1,23 @@
-#include "config/file_io.hpp"
+#include "platform/files.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <optional>
 #include <random>
 #include <system_error>
-#include <utility>
 
-#include "config/config.hpp"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "platform/file_descriptor.hpp"
 
 namespace quorvane::file_io {
 namespace {
 
 namespace fs = std::filesystem;
+using os::FileDescriptor;
 
 std::string error_text(int error_number) {
     return std::error_code(error_number, std::generic_category()).message();
-}
-
-// An open file descriptor, closed when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : _fd(fd) {}
-    ~FileDescriptor() {
-        if (_fd >= 0) close_fd(_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    [[nodiscard]] int get() const { return _fd; }
-    // Hands the descriptor over to the caller, who closes it.
-    [[nodiscard]] int release() { return std::exchange(_fd, -1); }
-    [[nodiscard]] bool valid() const { return _fd >= 0; }
-    // Closes now; an error number, 0 on success.
-    int close() {
-        const int fd = _fd;
-        _fd = -1;
-        return close_fd(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    static int close_fd(int fd) {
-#ifdef _WIN32
-        return ::_close(fd);
-#else
-        return ::close(fd);
-#endif
-    }
-    int _fd;
-};
-
-FileDescriptor open_for_reading(const fs::path& path) {
-#ifdef _WIN32
-    int fd = -1;
-    ::_wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
-    return FileDescriptor(fd);
-#else
-    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-#endif
-}
-
-// Creates a file that did not exist; fails with EEXIST when one does.
-FileDescriptor create_new(const fs::path& path) {
-#ifdef _WIN32
-    int fd = -1;
-    ::_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    return FileDescriptor(fd);
-#else
-    return FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-#endif
-}
-
-// Reads up to `size` bytes; the count, 0 at the end, -1 on an error.
-long long read_some(int fd, char* buffer, std::size_t size) {
-#ifdef _WIN32
-    return ::_read(fd, buffer, static_cast<unsigned>(size));
-#else
-    return ::read(fd, buffer, size);
-#endif
-}
-
-// Opens the file for reading and appending, created when missing, and holds
-// it against other appenders; -1 when it is not a regular file of this
-// user's own with a single name, or cannot be opened.
-int open_own_file_locked(const fs::path& path) {
-#ifdef _WIN32
-    // Windows has no O_NOFOLLOW: a link (a reparse point) is refused by name.
-    std::error_code error;
-    const fs::file_type type = fs::symlink_status(path, error).type();
-    if (type != fs::file_type::not_found && type != fs::file_type::regular) return -1;
-    int fd = -1;
-    ::_wsopen_s(&fd, path.c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    return fd;
-#else
-    // Another process may replace the file (a trim) between the open and the
-    // lock: then the file now there is opened again, so no line goes to one
-    // that is about to vanish.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        // O_NONBLOCK: opening a pipe with no reader would otherwise wait for one.
-        FileDescriptor file(
-            ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-        if (!file.valid()) return -1;
-        struct stat opened {};
-        if (::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
-            opened.st_nlink != 1) {
-            return -1;
-        }
-        if (::flock(file.get(), LOCK_EX) != 0) return -1;
-        struct stat named {};
-        if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-            return file.release();
-        }
-    }
-    return -1;
-#endif
-}
-
-// Moves the file position to `tail_bytes` before the end (or the start).
-bool seek_to_tail(int fd, std::uintmax_t tail_bytes) {
-#ifdef _WIN32
-    const long long size = ::_lseeki64(fd, 0, SEEK_END);
-    if (size < 0) return false;
-    const auto start = static_cast<std::uintmax_t>(size) > tail_bytes ? size - static_cast<long long>(tail_bytes) : 0;
-    return ::_lseeki64(fd, start, SEEK_SET) >= 0;
-#else
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size < 0) return false;
-    const off_t start = static_cast<std::uintmax_t>(size) > tail_bytes ? size - static_cast<off_t>(tail_bytes) : 0;
-    return ::lseek(fd, start, SEEK_SET) >= 0;
-#endif
 }
 
 // Everything from the file position to the end; no value on a read error.
@@ -150,7 +25,7 @@ std::optional<std::string> read_rest(int fd) {
     std::string contents;
     std::array<char, 65536> chunk{};
     for (;;) {
-        const long long count = read_some(fd, chunk.data(), chunk.size());
+        const long long count = os::read_some(fd, chunk.data(), chunk.size());
         if (count == 0) return contents;
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -164,11 +39,7 @@ std::optional<std::string> read_rest(int fd) {
 int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t chunk = std::min<std::size_t>(bytes.size(), 1 << 20);
-#ifdef _WIN32
-        const long long written = ::_write(fd, bytes.data(), static_cast<unsigned>(chunk));
-#else
-        const long long written = ::write(fd, bytes.data(), chunk);
-#endif
+        const long long written = os::write_some(fd, bytes.data(), chunk);
         if (written < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -176,15 +47,6 @@ int write_all(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
-}
-
-// Makes written data survive a power loss before the file replaces the old one.
-int sync_to_disk(int fd) {
-#ifdef _WIN32
-    return ::_commit(fd) == 0 ? 0 : errno;
-#else
-    return ::fsync(fd) == 0 ? 0 : errno;
-#endif
 }
 
 // The permission bits the replacement should carry: the old file's, where
@@ -220,37 +82,31 @@ bool is_own_temporary_name(const fs::path& name, const fs::path& target) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// Writes `contents` to a new file with a name of its own beside `target`.
-// Returns its path, or no value with the reason in `failure`.
-std::optional<fs::path> write_temporary(const fs::path& target, std::string_view contents, std::string& failure) {
-    // On Windows a file's access comes from its folder, not from bits to copy.
-    [[maybe_unused]] const std::optional<fs::perms> permissions = permissions_of(target);
+// Writes `contents` to a new file with a name of its own beside `target`
+// and returns its path.
+fs::path write_temporary(const fs::path& target, std::string_view contents) {
+    const std::optional<fs::perms> permissions = permissions_of(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path temporary = target;
         temporary += std::string(TEMPORARY_MARK) + random_suffix();
         errno = 0;
-        FileDescriptor file = create_new(temporary);
+        FileDescriptor file = os::create_new(temporary);
         if (!file.valid()) {
             if (errno == EEXIST) continue;
-            failure = error_text(errno);
-            return std::nullopt;
+            throw FileError(error_text(errno));
         }
         int error = write_all(file.get(), contents);
-#ifndef _WIN32
-        if (error == 0 && permissions && ::fchmod(file.get(), static_cast<mode_t>(*permissions)) != 0) error = errno;
-#endif
-        if (error == 0) error = sync_to_disk(file.get());
+        if (error == 0 && permissions) error = os::set_permissions(file.get(), *permissions);
+        if (error == 0) error = os::sync_to_disk(file.get());
         if (const int close_error = file.close(); error == 0) error = close_error;
         if (error != 0) {
             std::error_code ignored;
             fs::remove(temporary, ignored);
-            failure = error_text(error);
-            return std::nullopt;
+            throw FileError(error_text(error));
         }
         return temporary;
     }
-    failure = "no free name for a temporary file";
-    return std::nullopt;
+    throw FileError("no free name for a temporary file");
 }
 
 // Temporary files of saves that were killed half-way (a power cut, a task
@@ -278,36 +134,44 @@ std::string path_text(const fs::path& path) {
     return {text.begin(), text.end()};
 }
 
+void create_folders(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        throw FileError("cannot create the folder " + path_text(folder) + " (" + error.message() + ")");
+    }
+}
+
 std::string read_file(const fs::path& path, std::uintmax_t max_bytes) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error) {
-        throw ConfigError("cannot read " + path_text(path) + ": " + error.message());
+        throw FileError("cannot read " + path_text(path) + ": " + error.message());
     }
     // Only regular files: a folder would fail oddly and a pipe could block.
     if (!fs::is_regular_file(status)) {
-        throw ConfigError(path_text(path) + " is not a regular file");
+        throw FileError(path_text(path) + " is not a regular file");
     }
     const auto too_large = [&] {
-        return ConfigError(path_text(path) + " is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MB");
+        return FileError(path_text(path) + " is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MB");
     };
     if (const std::uintmax_t size = fs::file_size(path, error); !error && size > max_bytes) {
         throw too_large();
     }
     errno = 0;
-    const FileDescriptor file = open_for_reading(path);
+    const FileDescriptor file = os::open_for_reading(path);
     if (!file.valid()) {
-        throw ConfigError("cannot open " + path_text(path) + ": " + error_text(errno));
+        throw FileError("cannot open " + path_text(path) + ": " + error_text(errno));
     }
     // The size is checked again while reading: the file may grow meanwhile.
     std::string contents;
     std::array<char, 65536> chunk{};
     for (;;) {
-        const long long count = read_some(file.get(), chunk.data(), chunk.size());
+        const long long count = os::read_some(file.get(), chunk.data(), chunk.size());
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            throw ConfigError("cannot read " + path_text(path) + ": " + error_text(errno));
+            throw FileError("cannot read " + path_text(path) + ": " + error_text(errno));
         }
         if (contents.size() + static_cast<std::size_t>(count) > max_bytes) throw too_large();
         contents.append(chunk.data(), static_cast<std::size_t>(count));
@@ -328,20 +192,17 @@ fs::path follow_links(const fs::path& path) {
     return current;
 }
 
-std::string replace_file(const fs::path& path, std::string_view contents) {
+void replace_file(const fs::path& path, std::string_view contents) {
     const fs::path target = follow_links(path);
-    std::string failure;
-    const std::optional<fs::path> temporary = write_temporary(target, contents, failure);
-    if (!temporary) return failure;
+    const fs::path temporary = write_temporary(target, contents);
     std::error_code error;
-    fs::rename(*temporary, target, error);
+    fs::rename(temporary, target, error);
     if (error) {
         std::error_code ignored;
-        fs::remove(*temporary, ignored);
-        return error.message();
+        fs::remove(temporary, ignored);
+        throw FileError(error.message());
     }
     remove_stale_temporaries(target);
-    return {};
 }
 
 KeptFile keep_beside(const fs::path& path, std::string_view suffix) {
@@ -365,27 +226,29 @@ KeptFile keep_beside(const fs::path& path, std::string_view suffix) {
         last_failure = error.message();
         break;
     }
-    throw ConfigError("cannot keep " + path_text(path) + " as ." + std::string(suffix) + ": " + last_failure);
+    throw FileError("cannot keep " + path_text(path) + " as ." + std::string(suffix) + ": " + last_failure);
 }
 
-bool undo_keep(const KeptFile& kept, const fs::path& original) {
+void undo_keep(const KeptFile& kept, const fs::path& original) {
     std::error_code error;
     if (kept.moved) {
         fs::rename(kept.path, original, error);
     } else {
         fs::remove(kept.path, error);
     }
-    return !error;
+    if (error) throw FileError("cannot take back the copy " + path_text(kept.path) + ": " + error.message());
 }
 
-bool append_to_own_file(const fs::path& path, std::string_view text, std::uintmax_t tail_bytes,
+void append_to_own_file(const fs::path& path, std::string_view text, std::uintmax_t tail_bytes,
                         const std::function<void(std::string_view tail)>& after_append) {
-    const FileDescriptor file(open_own_file_locked(path));
-    if (!file.valid() || write_all(file.get(), text) != 0) return false;
-    if (seek_to_tail(file.get(), tail_bytes)) {
+    const FileDescriptor file = os::open_own_file_locked(path);
+    if (!file.valid()) throw FileError(path_text(path) + " is not a file of this user's own, or cannot be opened");
+    if (const int error = write_all(file.get(), text); error != 0) {
+        throw FileError("cannot append to " + path_text(path) + ": " + error_text(error));
+    }
+    if (os::seek_to_tail(file.get(), tail_bytes)) {
         if (const std::optional<std::string> tail = read_rest(file.get())) after_append(*tail);
     }
-    return true;
 }
 
 }  // namespace quorvane::file_io

@@ -1,105 +1,20 @@
+// The installed fonts as the Windows registry lists them.
 #include "platform/font_lookup.hpp"
 
-#include <algorithm>
-#include <array>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include <memory>
 #include <string>
 #include <system_error>
 #include <type_traits>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <fontconfig/fontconfig.h>
-#endif
+#include "platform/font_names.hpp"
 
 namespace quorvane {
-namespace {
-
-// Family names compare without case and blanks: "DejaVu Sans Mono" is
-// "dejavu sans mono" is "dejavusansmono".
-std::string folded_name(std::string_view name) {
-    std::string folded;
-    folded.reserve(name.size());
-    for (const char c : name) {
-        if (c == ' ' || c == '\t') continue;
-        folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-    return folded;
-}
-
-}  // namespace
-
-#ifndef _WIN32
-
-namespace {
-
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const noexcept { FcPatternDestroy(pattern); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-// fontconfig's generic families have no font of their own: whatever the
-// configuration maps them to is the answer.
-bool is_generic_family(std::string_view folded) {
-    constexpr std::array<std::string_view, 8> generic{"monospace", "mono", "sans-serif", "sans",
-                                                      "serif", "cursive", "fantasy", "system-ui"};
-    return std::find(generic.begin(), generic.end(), folded) != generic.end();
-}
-
-}  // namespace
-
-std::optional<SystemFontFile> find_system_font(std::string_view family) {
-    const std::string wanted = folded_name(family);
-    if (wanted.empty()) return std::nullopt;
-
-    const std::string family_text(family);
-    PatternPtr pattern{FcPatternCreate()};
-    if (!pattern) return std::nullopt;
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family_text.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return std::nullopt;
-    FcDefaultSubstitute(pattern.get());
-
-    FcResult result = FcResultNoMatch;
-    const PatternPtr match{FcFontMatch(nullptr, pattern.get(), &result)};
-    if (!match || result != FcResultMatch) return std::nullopt;
-
-    // fontconfig always answers with its best substitute; a named family
-    // counts only when the match really is that family.
-    if (!is_generic_family(wanted)) {
-        bool same_family = false;
-        FcChar8* name = nullptr;
-        for (int i = 0; !same_family && FcPatternGetString(match.get(), FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-            same_family = folded_name(reinterpret_cast<const char*>(name)) == wanted;
-        }
-        if (!same_family) return std::nullopt;
-    }
-
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
-        return std::nullopt;
-    }
-    int index = 0;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    return SystemFontFile{std::filesystem::path(reinterpret_cast<const char*>(file)), index};
-}
-
-std::optional<std::filesystem::path> executable_folder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty()) return std::nullopt;
-    return executable.parent_path();
-}
-
-#else  // _WIN32
-
 namespace {
 
 struct KeyCloser {
@@ -137,7 +52,7 @@ std::optional<long> face_of_family(std::string_view entry_name, std::string_view
     long index = 0;
     while (true) {
         const auto amp = entry_name.find('&');
-        const std::string face = folded_name(entry_name.substr(0, amp));
+        const std::string face = font_names::folded(entry_name.substr(0, amp));
         if (face == wanted || face == std::string(wanted) + "regular") return index;
         if (amp == std::string_view::npos) return std::nullopt;
         entry_name.remove_prefix(amp + 1);
@@ -197,28 +112,12 @@ std::optional<SystemFontFile> find_in_key(HKEY root, const std::string& wanted) 
 }  // namespace
 
 std::optional<SystemFontFile> find_system_font(std::string_view family) {
-    const std::string wanted = folded_name(family);
+    const std::string wanted = font_names::folded(family);
     if (wanted.empty()) return std::nullopt;
     for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         if (auto found = find_in_key(root, wanted)) return found;
     }
     return std::nullopt;
 }
-
-std::optional<std::filesystem::path> executable_folder() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return std::nullopt;
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return std::filesystem::path(buffer).parent_path();
-        }
-        if (buffer.size() >= 32768) return std::nullopt;  // the longest path Windows allows
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-#endif  // _WIN32
 
 }  // namespace quorvane
