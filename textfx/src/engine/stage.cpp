@@ -142,10 +142,25 @@ void Stage::apply(Character& character, Action action) {
 void Stage::draw(Canvas& canvas) const {
     // The canvas ranks what meets in a cell (layer, then density), so the
     // characters are drawn in any order: one pass, no sorting.
-    const std::size_t count = _characters.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + DRAW_PREFETCH_AHEAD < count) prefetch(&_characters[i + DRAW_PREFETCH_AHEAD]);
-        const Character& character = _characters[i];
+    // Walked with iterators, which step through the deque's blocks; a
+    // character's line is asked for well ahead, and the canvas cell it
+    // stands on once that line is in (characters on the move land anywhere).
+    const auto end = _characters.end();
+    auto far = _characters.begin(), near = far;
+    for (std::size_t i = 0; i < DRAW_PREFETCH_AHEAD && far != end; ++i, ++far) {
+        prefetch(&*far);
+        if (i == DRAW_PREFETCH_AHEAD / 2) near = far;
+    }
+    for (auto it = _characters.begin(); it != end; ++it) {
+        if (far != end) {
+            prefetch(&*far);
+            ++far;
+        }
+        if (near != end) {
+            if (near->visible) canvas.prefetch_cell(near->cell);
+            ++near;
+        }
+        const Character& character = *it;
         if (character.visible) canvas.place(character.cell, character.look.symbol, character.look.colour, character.layer);
     }
 }
