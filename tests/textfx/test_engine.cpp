@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/canvas.hpp"
 #include "engine/easing.hpp"
+#include "engine/geometry.hpp"
 #include "engine/gradient.hpp"
 #include "engine/layout.hpp"
+#include "engine/motion.hpp"
 #include "engine/orders.hpp"
 #include "engine/stage.hpp"
 #include "engine/time.hpp"
@@ -231,6 +236,68 @@ TEST(Motion, CurvedSegmentsBendTowardTheirControls) {
     EXPECT_NEAR(middle.x, 5.0, 1e-9);
     EXPECT_NEAR(middle.y, 5.0, 1e-9);  // halfway to the control, not on the chord
     EXPECT_GT(segment_length({0, 0}, curved), 10.0);
+}
+
+TEST(Motion, CurvesOfAnyOrderGiveTheBezierPointsExactly) {
+    // Curves of one or two controls are worked out on their own; every
+    // frame of a curving effect depends on them matching the general case
+    // to the last bit.
+    const Point from{-3.25, 7.5}, to{41.0, -2.75};
+    const std::vector<Point> controls{{5.5, 30.25}, {-12.0, 1.125}, {17.75, -9.5}, {3.0, 3.0}};
+    for (std::size_t count = 0; count <= controls.size(); ++count) {
+        const std::span<const Point> used(controls.data(), count);
+        std::vector<Point> all{from};
+        all.insert(all.end(), used.begin(), used.end());
+        all.push_back(to);
+        for (const double t : {0.0, 0.1, 0.37, 0.5, 0.999, 1.0, 1.25, -0.2}) {
+            const Point expected = count == 0 ? lerp(from, to, t) : bezier_point(all, t);
+            const Point got = segment_point(from, used, to, t);
+            EXPECT_EQ(got, expected) << count << " controls at " << t;
+        }
+    }
+}
+
+TEST(Motion, LongPathsGiveThePointsFoundFromTheirStartEveryTick) {
+    // A motion finds each tick's segment from the last one; worked out from
+    // the start instead it must land on the same points, on a staircase
+    // of short legs (one of them empty), fast enough to cross several in a
+    // tick and with easings that run back and past the end.
+    std::vector<Waypoint> stairs;
+    Point at{2.0, 1.0};
+    for (int i = 0; i < 40; ++i) {
+        at = i % 2 == 0 ? Point{at.x, at.y + (i % 10 == 0 ? 0.0 : 1.0 + i % 3)} : Point{at.x + 1.0 + i % 4, at.y};
+        stairs.push_back({at});
+    }
+    const Point start{0.0, 0.0};
+    for (const double speed : {20.0, 90.0, 900.0}) {
+        for (const Easing easing : {Easing::linear, Easing::in_out_back, Easing::out_elastic}) {
+            auto path = std::make_shared<const Path>(stairs, speed, PathOptions{.easing = easing});
+            const double first = segment_length(start, stairs.front());
+            const double total = first + path->tail_length();
+            Motion motion;
+            motion.start(path, start);
+            for (int tick = 0; motion.active() && tick < 10'000; ++tick) {
+                const bool done = motion.tick().completed;
+                const double travelled = EasingCurve(easing)(motion.step_fraction()) * total;
+                Point expected = path->segments().back().to;
+                if (motion.step_fraction() < 1.0 && travelled <= first) {
+                    expected = lerp(start, stairs.front().target, first > 0.0 ? travelled / first : 1.0);
+                } else if (motion.step_fraction() < 1.0) {
+                    const double along = travelled - first;
+                    std::size_t i = 1;
+                    while (i + 1 < path->segments().size() &&
+                           along > path->segment(i).start + path->segment(i).length) {
+                        ++i;
+                    }
+                    const Path::Segment& segment = path->segment(i);
+                    expected = lerp(segment.from, segment.to,
+                                    segment.length > 0.0 ? (along - segment.start) / segment.length : 1.0);
+                }
+                ASSERT_EQ(motion.position(), expected) << "speed " << speed << ", tick " << tick;
+                if (done) motion.stop();
+            }
+        }
+    }
 }
 
 TEST(Scene, RunsItsFramesThenKeepsTheLastLook) {
