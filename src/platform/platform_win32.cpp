@@ -40,7 +40,10 @@ private:
 // system's DPI.
 class MonitorDpi {
 public:
-    MonitorDpi() : _shcore(LoadLibraryW(L"shcore.dll")) {
+    // Only the system's own copy: a DLL of that name beside the program is
+    // never loaded. (Windows 7 without its loader update refuses the flag,
+    // and has no per-monitor DPI anyway.)
+    MonitorDpi() : _shcore(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
         if (_shcore) {
             _get_dpi_for_monitor =
                 reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(GetProcAddress(_shcore.get(), "GetDpiForMonitor")));

@@ -367,11 +367,17 @@ if wait_for_window "Quorvane Settings" 60; then
         fi
         xdotool windowfocus --sync "$window" 2>/dev/null
         xdotool key a
-        sleep 2
+        # The Preview ends and the settings come back.
+        for _ in $(seq 100); do
+            xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1 || break
+            sleep 0.1
+        done
+        xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1 && fail "the Preview did not end on a key"
     else
         fail "no Preview window at 192 dpi"
     fi
-    window=$dialog
+    wait_for_window "Quorvane Settings" 30 || window=$dialog
+    sleep 1
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key Escape
     wait_for_end 15
