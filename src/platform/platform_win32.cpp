@@ -35,9 +35,9 @@ private:
 };
 
 // Each monitor's own DPI, where the system has one per monitor: shcore.dll's
-// GetDpiForMonitor (Windows 8.1 and later), looked up as the program starts
-// so that it still starts on Windows 7, where every monitor has the
-// system's DPI.
+// GetDpiForMonitor (Windows 8.1 and later), looked up at run time rather
+// than linked, so that the program still starts on Windows 7, where every
+// monitor has the system's DPI.
 class MonitorDpi {
 public:
     // Only the system's own copy: a DLL of that name beside the program is
