@@ -23,6 +23,10 @@ function(quorvane_add_windows_resources target)
     COMMENT "Drawing the program's icon"
     VERBATIM)
   target_sources(${target} PRIVATE ${dir}/quorvane.rc)
+  # The program's own sources see only the modules they link; the resource
+  # script alone needs wxWidgets' folders, which the dialog passes on.
+  target_include_directories(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:RC>:$<TARGET_PROPERTY:quorvane_dialog,INTERFACE_INCLUDE_DIRECTORIES>>)
   set_source_files_properties(${dir}/quorvane.rc TARGET_DIRECTORY ${target}
     PROPERTIES OBJECT_DEPENDS "${QUORVANE_ICON};${QUORVANE_MANIFEST}")
 endfunction()

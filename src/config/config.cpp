@@ -230,7 +230,10 @@ Config Config::from_dict(const nlohmann::json& data) {
         throw ConfigError(std::string("expected a JSON object, found ") + data.type_name());
     }
     Config config;
-    for (const auto& [key, value] : data.items()) {
+    for (const auto& item : data.items()) {
+        // Named, not structured bindings: lambdas may not capture those in C++20.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         bool known = false;
         for_each_field([&](const auto& field, bool) {
             if (known || key != field.key) return;

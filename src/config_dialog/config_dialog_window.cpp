@@ -284,13 +284,16 @@ void ConfigDialog::_on_window_destroyed(wxWindowDestroyEvent& event) {
 
 void ConfigDialog::_create_widgets() {
     auto* panel = new wxPanel(root);
+    // Margins and spaces in pixels at 96 dots per inch, scaled with the
+    // screen's DPI like the text they sit between.
+    const auto dip = [panel](int pixels) { return panel->FromDIP(pixels); };
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* main = new wxBoxSizer(wxVERTICAL);
-    outer->Add(main, 1, wxEXPAND | wxALL, 10);
+    outer->Add(main, 1, wxEXPAND | wxALL, dip(10));
 
     auto* art_label = new wxStaticText(panel, wxID_ANY, "ASCII Art:");
     art_label->SetFont(default_font(*panel, 10, true));
-    add_row(*main, art_label, 0, wxALIGN_LEFT, 0, 5);
+    add_row(*main, art_label, 0, wxALIGN_LEFT, 0, dip(5));
 
     auto* hint = new wxStaticText(panel, wxID_ANY,
                                   wxString("Paste your ASCII art below. Generate at: ") + ART_GENERATOR_ADDRESS);
@@ -304,16 +307,16 @@ void ConfigDialog::_create_widgets() {
     typed_text->SetHint("Or type a word here and make it into block letters");
     auto* make_art = new wxButton(panel, wxID_ANY, "Make art");
     make_art_row->Add(typed_text, 1, wxALIGN_CENTER_VERTICAL);
-    make_art_row->AddSpacer(5);
+    make_art_row->AddSpacer(dip(5));
     make_art_row->Add(make_art, 0, wxALIGN_CENTER_VERTICAL);
-    add_row(*main, make_art_row, 0, wxEXPAND, 5, 0);
+    add_row(*main, make_art_row, 0, wxEXPAND, dip(5), 0);
     make_art->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _make_art(); });
     typed_text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { _make_art(); });
     // Takes no room until there is something to warn about.
     art_width_warning = new wxStaticText(panel, wxID_ANY, wxEmptyString);
     art_width_warning->SetForegroundColour(wxColour(0xB0, 0x40, 0x00));
     art_width_warning->Hide();
-    add_row(*main, art_width_warning, 0, wxALIGN_LEFT, 3, 0);
+    add_row(*main, art_width_warning, 0, wxALIGN_LEFT, dip(3), 0);
 
     // No wrapping, so wide art keeps its shape and scrolls sideways instead.
     art_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -329,7 +332,7 @@ void ConfigDialog::_create_widgets() {
     wxSize smallest = art_text->GetSizeFromTextSize(20 * cell.x, 3 * cell.y);
     smallest.IncTo(smallest_size_with_scroll_bars(*art_text));
     art_text->SetMinSize(smallest);
-    add_row(*main, art_text, 1, wxEXPAND, 5, 10);
+    add_row(*main, art_text, 1, wxEXPAND, dip(5), dip(10));
 
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     auto* effects_label = new wxStaticText(panel, wxID_ANY, "Enabled Effects:");
@@ -340,9 +343,9 @@ void ConfigDialog::_create_widgets() {
     header->Add(effects_label, 0, wxALIGN_CENTER_VERTICAL);
     header->AddStretchSpacer();
     header->Add(select_none, 0, wxALIGN_CENTER_VERTICAL);
-    header->AddSpacer(5);
+    header->AddSpacer(dip(5));
     header->Add(select_all, 0, wxALIGN_CENTER_VERTICAL);
-    add_row(*main, header, 0, wxEXPAND, 10, 5);
+    add_row(*main, header, 0, wxEXPAND, dip(10), dip(5));
     select_all->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _select_all_effects(); });
     select_none->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _select_no_effects(); });
 
@@ -352,15 +355,15 @@ void ConfigDialog::_create_widgets() {
     for (const auto& name : _services.effect_names) {
         auto* box = new wxCheckBox(panel, wxID_ANY, to_wx(name));
         auto* cell_sizer = new wxBoxSizer(wxHORIZONTAL);
-        cell_sizer->Add(box, 0, wxLEFT | wxRIGHT, 8);
-        grid->Add(cell_sizer, 0, wxEXPAND | wxTOP | wxBOTTOM, 3);
+        cell_sizer->Add(box, 0, wxLEFT | wxRIGHT, dip(8));
+        grid->Add(cell_sizer, 0, wxEXPAND | wxTOP | wxBOTTOM, dip(3));
         effect_vars.emplace_back(name, box);
     }
     // Empty cells up to a whole row keep five columns even with few effects.
     for (std::size_t cell = _services.effect_names.size(); cell == 0 || cell % EFFECT_COLUMNS != 0; ++cell) {
         grid->Add(0, 0);
     }
-    add_row(*main, grid, 0, wxEXPAND, 0, 10);
+    add_row(*main, grid, 0, wxEXPAND, 0, dip(10));
 
     // Labels in one column and their controls in the next, so the controls
     // line up whatever the labels' widths.
@@ -368,7 +371,7 @@ void ConfigDialog::_create_widgets() {
     auto* settings_box = settings->GetStaticBox();
     // The number fields have their ranges beside them, so the user knows
     // them before an error box says so.
-    auto* settings_grid = new wxFlexGridSizer(3, wxSize(10, 4));
+    auto* settings_grid = new wxFlexGridSizer(3, wxSize(dip(10), dip(4)));
     const auto add_setting_row = [&](const wxString& label_text, wxWindow* control, const wxString& range) {
         settings_grid->Add(new wxStaticText(settings_box, wxID_ANY, label_text), 0, wxALIGN_CENTER_VERTICAL);
         settings_grid->Add(control, 0, wxALIGN_CENTER_VERTICAL);
@@ -380,8 +383,8 @@ void ConfigDialog::_create_widgets() {
     add_setting_row("Font Size:", font_var, range_text(MIN_FONT_POINT_SIZE, MAX_FONT_POINT_SIZE));
     add_setting_row("Target FPS:", fps_var, range_text(MIN_TARGET_FPS, MAX_TARGET_FPS));
     add_setting_row("Background:", background_picker, wxEmptyString);
-    settings->Add(settings_grid, 0, wxEXPAND | wxALL, 10 + 2);
-    add_row(*main, settings, 0, wxEXPAND, 0, 10);
+    settings->Add(settings_grid, 0, wxEXPAND | wxALL, dip(10 + 2));
+    add_row(*main, settings, 0, wxEXPAND, 0, dip(10));
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* preview = new wxButton(panel, wxID_ANY, "Preview");
@@ -390,9 +393,9 @@ void ConfigDialog::_create_widgets() {
     buttons->Add(preview);
     buttons->AddStretchSpacer();
     buttons->Add(cancel);
-    buttons->AddSpacer(5);
+    buttons->AddSpacer(dip(5));
     buttons->Add(save);
-    add_row(*main, buttons, 0, wxEXPAND, 10, 0);
+    add_row(*main, buttons, 0, wxEXPAND, dip(10), 0);
     preview->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _preview(); });
     cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _cancel(); });
     save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _save(); });

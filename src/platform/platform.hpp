@@ -6,6 +6,7 @@
 #include "platform/errors.hpp"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace quorvane {
 
@@ -19,6 +20,28 @@ struct DesktopRect {
     friend constexpr bool operator==(const DesktopRect&, const DesktopRect&) = default;
 };
 
+// The DPI at which the system shows things at their natural size (100 %).
+inline constexpr int BASE_DPI = 96;
+
+// A monitor: its rectangle in virtual-desktop pixels and its scale, the
+// factor by which the user asked the system to enlarge what it shows there
+// (its DPI / 96: 2 on a screen set to 200 %).
+struct MonitorInfo {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;
+
+    [[nodiscard]] constexpr DesktopRect rect() const { return {x, y, width, height}; }
+    friend constexpr bool operator==(const MonitorInfo&, const MonitorInfo&) = default;
+};
+
+// The scale of a DPI; 1 for a DPI the system gives as 0 (unknown).
+[[nodiscard]] constexpr double scale_of_dpi(int dpi) {
+    return dpi > 0 ? static_cast<double>(dpi) / BASE_DPI : 1.0;
+}
+
 // The questions the screensaver asks the operating system. On Windows the
 // answers come from user32; elsewhere a stand-in answers them from SDL's
 // display API. Tests hand in their own layouts.
@@ -30,9 +53,21 @@ public:
     // where the system cannot tell.
     [[nodiscard]] virtual DesktopRect virtual_screen() const = 0;
 
-    // Calls `report` once per monitor, in the system's order. Throws
-    // PlatformError where the service cannot be called.
-    virtual void enumerate_monitors(const std::function<void(const DesktopRect&)>& report) const = 0;
+    // Calls `report` once per monitor, in the system's order, with its
+    // scale. Throws PlatformError where the service cannot be called.
+    virtual void enumerate_monitors(const std::function<void(const MonitorInfo&)>& report) const = 0;
+
+    // The scale of the monitor that shows most of the window (1 where the
+    // system does not tell).
+    [[nodiscard]] virtual double window_scale(SDL_Window* window) const = 0;
+
+    // Has the display library pass on the system's own messages that
+    // announce a change of DPI or of the display layout, where the system
+    // sends such messages; needs the display library started.
+    virtual void listen_for_display_changes() const = 0;
+
+    // Whether a display library event is such a message.
+    [[nodiscard]] virtual bool announces_display_change(const SDL_Event& event) const = 0;
 
     // Raises the window above all others. Throws PlatformError on failure.
     virtual void make_topmost(SDL_Window* window) const = 0;

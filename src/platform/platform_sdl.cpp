@@ -2,6 +2,13 @@
 // SDL's display API, so several monitors get one slot each here too. On X11
 // the monitors come from the X server itself (RandR): SDL 2 keeps reporting
 // the screen size it started with after the size changes (xrandr -s).
+//
+// Every monitor has scale 1 here. What an X server reports as a DPI comes
+// from the physical size a monitor claims (often missing or wrong, and made
+// up by virtual servers), not from the enlargement the user chose, which
+// desktops keep in settings of their own (Xft.dpi, the toolkits' scale
+// factors) that differ from one desktop to the next; a wrong guess would
+// double or halve the art. The font size alone sets the size here.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -92,10 +99,17 @@ public:
         return {left, top, right - left, bottom - top};
     }
 
-    void enumerate_monitors(const std::function<void(const DesktopRect&)>& report) const override {
+    void enumerate_monitors(const std::function<void(const MonitorInfo&)>& report) const override {
         ScopedSdlVideo video;
-        for (const DesktopRect& r : monitors()) report(r);
+        for (const DesktopRect& r : monitors()) report({r.x, r.y, r.width, r.height, 1.0});
     }
+
+    double window_scale(SDL_Window*) const override { return 1.0; }
+
+    // The X server's messages tell nothing of scales; layout changes come
+    // as the display library's own events.
+    void listen_for_display_changes() const override {}
+    bool announces_display_change(const SDL_Event&) const override { return false; }
 
     void make_topmost(SDL_Window* window) const override {
         if (window == nullptr) throw PlatformError("no window");

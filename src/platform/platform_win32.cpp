@@ -1,10 +1,12 @@
-// The Windows desktop services: user32's metrics, monitor enumeration and
-// z-order.
+// The Windows desktop services: user32's metrics, monitor enumeration with
+// each monitor's DPI, and z-order.
 #include <windows.h>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/platform.hpp"
@@ -12,9 +14,77 @@
 namespace quorvane {
 namespace {
 
-BOOL CALLBACK collect_monitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
-    auto& report = *reinterpret_cast<const std::function<void(const DesktopRect&)>*>(data);
-    report({rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top});
+struct LibraryDeleter {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using LibraryPtr = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryDeleter>;
+
+// The screen's device context for a scope.
+class ScreenDc {
+public:
+    ScreenDc() : _dc(GetDC(nullptr)) {}
+    ~ScreenDc() {
+        if (_dc != nullptr) ReleaseDC(nullptr, _dc);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    [[nodiscard]] HDC get() const { return _dc; }
+
+private:
+    HDC _dc;
+};
+
+// Each monitor's own DPI, where the system has one per monitor: shcore.dll's
+// GetDpiForMonitor (Windows 8.1 and later), looked up at run time rather
+// than linked, so that the program still starts on Windows 7, where every
+// monitor has the system's DPI.
+class MonitorDpi {
+public:
+    // Only the system's own copy: a DLL of that name beside the program is
+    // never loaded. (Windows 7 without its loader update refuses the flag,
+    // and has no per-monitor DPI anyway.)
+    MonitorDpi() : _shcore(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+        if (_shcore) {
+            _get_dpi_for_monitor =
+                reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(GetProcAddress(_shcore.get(), "GetDpiForMonitor")));
+        }
+    }
+
+    // The monitor's effective DPI: what the user's scale setting makes of it.
+    [[nodiscard]] int of(HMONITOR monitor) const {
+        constexpr int effective_dpi = 0;  // MDT_EFFECTIVE_DPI
+        UINT x = 0;
+        UINT y = 0;
+        if (_get_dpi_for_monitor != nullptr && monitor != nullptr &&
+            SUCCEEDED(_get_dpi_for_monitor(monitor, effective_dpi, &x, &y)) && x > 0) {
+            return static_cast<int>(x);
+        }
+        return system_dpi();
+    }
+
+private:
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+    // The DPI of the whole desktop, the same for every monitor.
+    [[nodiscard]] static int system_dpi() {
+        const ScreenDc screen;
+        const int dpi = screen.get() != nullptr ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
+        return dpi > 0 ? dpi : BASE_DPI;
+    }
+
+    LibraryPtr _shcore;
+    GetDpiForMonitorFn _get_dpi_for_monitor = nullptr;
+};
+
+struct MonitorReport {
+    const std::function<void(const MonitorInfo&)>& report;
+    const MonitorDpi& dpi;
+};
+
+BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT rect, LPARAM data) {
+    const auto& to = *reinterpret_cast<const MonitorReport*>(data);
+    to.report({rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+               scale_of_dpi(to.dpi.of(monitor))});
     return TRUE;
 }
 
@@ -40,18 +110,40 @@ public:
                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     }
 
-    void enumerate_monitors(const std::function<void(const DesktopRect&)>& report) const override {
+    void enumerate_monitors(const std::function<void(const MonitorInfo&)>& report) const override {
         // The callback runs synchronously inside the call; its result is not examined.
-        EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&report));
+        const MonitorReport to{report, _dpi};
+        EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&to));
+    }
+
+    double window_scale(SDL_Window* window) const override {
+        const HWND handle = native_handle(window);
+        if (handle == nullptr) return 1.0;
+        return scale_of_dpi(_dpi.of(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST)));
+    }
+
+    void listen_for_display_changes() const override {
+        // Every message of the window then also comes as an event; the
+        // run looks only at the few that matter and drops the rest.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+
+    bool announces_display_change(const SDL_Event& event) const override {
+        if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+            event.syswm.msg->subsystem != SDL_SYSWM_WINDOWS) {
+            return false;
+        }
+        // WM_DPICHANGED: the window's monitor got another scale, or the
+        // window moved to a monitor of another scale.
+        constexpr UINT dpi_changed = 0x02E0;
+        const UINT message = event.syswm.msg->msg.win.msg;
+        return message == dpi_changed || message == WM_DISPLAYCHANGE;
     }
 
     void make_topmost(SDL_Window* window) const override {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
-            throw PlatformError("no native window handle");
-        }
-        SetWindowPos(info.info.win.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        const HWND handle = native_handle(window);
+        if (handle == nullptr) throw PlatformError("no native window handle");
+        SetWindowPos(handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
 
     std::vector<int> refresh_rates() const override {
@@ -59,6 +151,16 @@ public:
         EnumDisplayMonitors(nullptr, nullptr, collect_refresh_rate, reinterpret_cast<LPARAM>(&rates));
         return rates;
     }
+
+private:
+    static HWND native_handle(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return nullptr;
+        return info.info.win.window;
+    }
+
+    MonitorDpi _dpi;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -63,6 +64,12 @@ int usable_font_size(int size) {
 }
 
 }  // namespace
+
+int glyph_pixel_size(int font_size, double scale) {
+    const double pixels = std::round(static_cast<double>(font_size) * scale);
+    if (!(pixels >= 1.0)) return 1;  // also a scale that is not a number
+    return static_cast<int>(std::min(pixels, static_cast<double>(MAX_FONT_PIXEL_SIZE)));
+}
 
 ANSIRenderer::ANSIRenderer(int requested_size, RGB background)
     : ANSIRenderer(requested_size, background, FontSources::installed()) {}

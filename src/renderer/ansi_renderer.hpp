@@ -19,6 +19,16 @@
 
 namespace quorvane {
 
+// The largest size in pixels a renderer opens its font at: 400 points on a
+// screen at 200 %. A cell is then some 480 x 900 pixels, the most of a 4K
+// screen that still shows a whole glyph with room beside it.
+inline constexpr int MAX_FONT_PIXEL_SIZE = 800;
+
+// The size in pixels at which glyphs of `font_size` points (at 100 %) are
+// drawn on a screen of `scale` (its DPI / 96): the size times the scale,
+// rounded, within 1 and MAX_FONT_PIXEL_SIZE.
+[[nodiscard]] int glyph_pixel_size(int font_size, double scale);
+
 // Turns ANSI frame text into cells and paints cells as cached anti-aliased
 // glyphs, repainting only what changed since the previous frame. Its parts
 // have their own files: the frame parser (ansi_parser.hpp, which needs no
@@ -108,10 +118,12 @@ public:
     // unless set). Within one frame it also holds every glyph that frame
     // draws.
     void set_glyph_memory_budget(std::size_t bytes) { _glyphs.set_budget(bytes); }
+    [[nodiscard]] std::size_t glyph_memory_budget() const noexcept { return _glyphs.budget(); }
 
-    // Set by the constructor; fixed for the renderer's life. A size below
-    // 1 point is refused (std::invalid_argument); the screensaver's comes
-    // held to its range from the settings.
+    // Set by the constructor; fixed for the renderer's life. The size the
+    // font is opened at, which is its size in pixels (a point is a pixel
+    // to the font library); the screensaver's is the settings' size scaled
+    // for the monitor. A size below 1 is refused (std::invalid_argument).
     int font_size;
     RGB background_color;
     FontPtr font;

@@ -34,12 +34,15 @@ DesktopRect get_virtual_desktop_size(const Platform& platform) {
 std::vector<MonitorInfo> get_monitors(const Platform& platform) {
     std::vector<MonitorInfo> monitors;
     try {
-        platform.enumerate_monitors([&](const DesktopRect& r) { monitors.push_back(r); });
+        platform.enumerate_monitors([&](const MonitorInfo& m) { monitors.push_back(m); });
     } catch (const std::exception& e) {
         report_line(std::cerr, std::string("Monitor enumeration failed: ") + e.what());
         monitors.clear();
     }
-    if (monitors.empty()) monitors.push_back(get_virtual_desktop_size(platform));
+    if (monitors.empty()) {
+        const DesktopRect desktop = get_virtual_desktop_size(platform);
+        monitors.push_back({desktop.x, desktop.y, desktop.width, desktop.height});
+    }
     return monitors;
 }
 

@@ -1,7 +1,9 @@
 #include "screensaver/monitor_effect.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
+#include <stdexcept>
 #include <utility>
 
 #include "config/limits.hpp"
@@ -42,8 +44,8 @@ void MonitorEffect::update_and_render_at(EffectClock::clock::time_point now, SDL
     update_and_render(surface, changed, _effect_clock.frames_due(now));
 }
 
-SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform) {
-    if (!fullscreen) return {{0, 0}, {MonitorInfo{0, 0, window_size.first, window_size.second}}};
+SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform, double window_scale) {
+    if (!fullscreen) return {{0, 0}, {MonitorInfo{0, 0, window_size.first, window_size.second, window_scale}}};
     const DesktopRect desktop = get_virtual_desktop_size(platform);
     return {{desktop.x, desktop.y}, get_monitors(platform)};
 }
@@ -63,10 +65,39 @@ std::unique_ptr<ANSIRenderer> renderer_within_cell_limit(int font_size, RGB back
     auto renderer = std::make_unique<ANSIRenderer>(font_size, background);
     // Cells grow with the size, though not strictly at each step: the next
     // size up is tried until the canvases fit (a few steps at most).
-    while (largest_canvas_cells(*renderer, monitors) > max_cells && renderer->font_size < MAX_FONT_POINT_SIZE) {
+    while (largest_canvas_cells(*renderer, monitors) > max_cells && renderer->font_size < MAX_FONT_PIXEL_SIZE) {
         renderer = std::make_unique<ANSIRenderer>(renderer->font_size + 1, background);
     }
     return renderer;
+}
+
+std::vector<ScaledRenderer> renderers_for(int font_size, RGB background, const std::vector<MonitorInfo>& monitors,
+                                          long long max_cells, std::size_t glyph_budget) {
+    std::vector<ScaledRenderer> renderers;
+    for (const MonitorInfo& m : monitors) {
+        if (std::ranges::any_of(renderers, [&](const ScaledRenderer& r) { return r.scale == m.scale; })) continue;
+        std::vector<MonitorInfo> of_this_scale;
+        std::ranges::copy_if(monitors, std::back_inserter(of_this_scale),
+                             [&](const MonitorInfo& other) { return other.scale == m.scale; });
+        renderers.push_back({m.scale, renderer_within_cell_limit(glyph_pixel_size(font_size, m.scale), background,
+                                                                 of_this_scale, max_cells)});
+    }
+    const auto cell_area = [](const ScaledRenderer& r) {
+        return static_cast<double>(r.renderer->char_width) * r.renderer->char_height;
+    };
+    double all_areas = 0;
+    for (const ScaledRenderer& r : renderers) all_areas += cell_area(r);
+    for (const ScaledRenderer& r : renderers) {
+        r.renderer->set_glyph_memory_budget(
+            static_cast<std::size_t>(static_cast<double>(glyph_budget) * cell_area(r) / all_areas));
+    }
+    return renderers;
+}
+
+ANSIRenderer& renderer_of_scale(const std::vector<ScaledRenderer>& renderers, double scale) {
+    const auto found = std::ranges::find_if(renderers, [&](const ScaledRenderer& r) { return r.scale == scale; });
+    if (found == renderers.end()) throw std::logic_error("no renderer for this scale");
+    return *found->renderer;
 }
 
 void log_monitors(std::ostream& log, const std::vector<MonitorInfo>& monitors) {
@@ -74,7 +105,9 @@ void log_monitors(std::ostream& log, const std::vector<MonitorInfo>& monitors) {
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const MonitorInfo& m = monitors[i];
         log << "  Monitor " << i + 1 << ": " << m.width << 'x' << m.height << " at (" << m.x << ", "
-            << m.y << ")\n";
+            << m.y << ")";
+        if (m.scale != 1.0) log << ", scale " << std::lround(m.scale * 100) << " %";
+        log << '\n';
     }
     log.flush();
 }

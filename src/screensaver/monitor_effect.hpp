@@ -17,7 +17,8 @@
 namespace quorvane {
 
 // One monitor's own effect sequence on its own character grid, drawn into
-// the shared window at the monitor's place.
+// the shared window at the monitor's place with the renderer of the
+// monitor's scale.
 class MonitorEffect {
 public:
     MonitorEffect(const MonitorInfo& monitor, const Config& config, ANSIRenderer& renderer,
@@ -39,7 +40,7 @@ public:
 
     MonitorInfo monitor;
     Config config;
-    ANSIRenderer& renderer;  // shared by all slots; owned by the run
+    ANSIRenderer& renderer;  // shared by the slots of monitors of one scale; owned by the run
     int offset_x;
     int offset_y;
     int canvas_width;
@@ -59,8 +60,9 @@ struct SlotPlan {
 
 // The drawing origin and monitors of a run: the virtual desktop's origin and
 // every monitor in full-screen mode, one pseudo-monitor covering the window
-// otherwise.
-[[nodiscard]] SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform);
+// at the scale of the monitor it is on (`window_scale`) otherwise.
+[[nodiscard]] SlotPlan plan_slots(bool fullscreen, std::pair<int, int> window_size, const Platform& platform,
+                                  double window_scale = 1.0);
 
 // Every effect builds a character with its own motion and colours for each
 // art cell on its canvas, and the next effect is prepared while one plays,
@@ -79,7 +81,33 @@ inline constexpr long long MAX_CANVAS_CELLS = 1LL << 17;
                                                                        const std::vector<MonitorInfo>& monitors,
                                                                        long long max_cells = MAX_CANVAS_CELLS);
 
-// Writes "Detected N monitor(s)" and one line per monitor.
+// A renderer and the monitor scale it draws for.
+struct ScaledRenderer {
+    double scale = 1.0;
+    std::unique_ptr<ANSIRenderer> renderer;
+};
+
+// The renderers for the monitors: one per distinct scale, in the order the
+// scales first come, each at glyph_pixel_size (or larger, within the cell
+// limit for the monitors of its scale). Monitors of one scale share a
+// renderer, so a glyph is made once for all of them.
+//
+// The renderers share one glyph memory budget, `glyph_budget` in all: each
+// gets the part of it that its cell's area has of all the cells' areas, as
+// a glyph's memory grows with its cell. So each keeps about as many glyphs
+// as the others, one renderer alone keeps the whole budget, and the run's
+// glyph memory stays within the budget however many scales there are
+// (beyond it only by the glyphs of the frame being drawn).
+[[nodiscard]] std::vector<ScaledRenderer> renderers_for(int font_size, RGB background,
+                                                        const std::vector<MonitorInfo>& monitors,
+                                                        long long max_cells = MAX_CANVAS_CELLS,
+                                                        std::size_t glyph_budget = GLYPH_MEMORY_BUDGET);
+
+// The renderer of `scale` among `renderers`, which must hold one.
+[[nodiscard]] ANSIRenderer& renderer_of_scale(const std::vector<ScaledRenderer>& renderers, double scale);
+
+// Writes "Detected N monitor(s)" and one line per monitor, with its scale
+// where that is not 100 %.
 void log_monitors(std::ostream& log, const std::vector<MonitorInfo>& monitors);
 
 // The first effect position of the monitor at `place` of `count`, before the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -47,10 +48,15 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
         }
     } else {
         _display.emplace();
+        // Hidden until it has the size for the scale of the monitor it opens on.
         _window.reset(SDL_CreateWindow(window_caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                       preview_width, preview_height, SDL_WINDOW_SHOWN));
+                                       preview_width, preview_height, SDL_WINDOW_HIDDEN));
         if (!_window) throw_sdl_error("Cannot open the preview window");
+        _size_preview_window(true);
+        SDL_ShowWindow(_window.get());
+        SDL_GetWindowSize(_window.get(), &size.first, &size.second);
     }
+    _services.platform->listen_for_display_changes();
     SDL_SetWindowTitle(_window.get(), window_caption);
     clock.emplace();
     screen = SDL_GetWindowSurface(_window.get());
@@ -58,18 +64,58 @@ std::pair<int, int> Screensaver::_init_display(bool fullscreen) {
     return size;
 }
 
+std::pair<int, int> preview_window_size(double scale, std::optional<std::pair<int, int>> room) {
+    double factor = std::max(1.0, scale);
+    if (room && room->first > 0 && room->second > 0) {
+        factor = std::min({factor, static_cast<double>(room->first) / preview_width,
+                           static_cast<double>(room->second) / preview_height});
+    }
+    // Smaller than at 100 % it never gets, as the Preview has always been.
+    factor = std::max(1.0, factor);
+    return {static_cast<int>(std::floor(preview_width * factor)), static_cast<int>(std::floor(preview_height * factor))};
+}
+
+void Screensaver::_size_preview_window(bool centre) {
+    SDL_Window* window = _window.get();
+    _window_scale = _services.platform->window_scale(window);
+    // The room is the display's work area less the window's frame; a system
+    // that tells neither sets no bound.
+    std::optional<std::pair<int, int>> room;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable{};
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+        room = std::pair{usable.w - left - right, usable.h - top - bottom};
+    }
+    const auto [width, height] = preview_window_size(_window_scale, room);
+    int now_width = 0;
+    int now_height = 0;
+    SDL_GetWindowSize(window, &now_width, &now_height);
+    if (width == now_width && height == now_height) return;
+    SDL_SetWindowSize(window, width, height);
+    if (centre && display >= 0) {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+}
+
 void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size) {
-    const SlotPlan plan = plan_slots(fullscreen, window_size, *_services.platform);
-    // Built again for a new layout, as a smaller cell may now be allowed or a larger one needed.
-    renderer = renderer_within_cell_limit(config.font_size, config.background_color, plan.monitors);
+    const SlotPlan plan = plan_slots(fullscreen, window_size, *_services.platform, _window_scale);
+    _planned_monitors = plan.monitors;
+    // Built again for a new layout, as the scales may have changed, or a
+    // smaller cell may now be allowed or a larger one needed.
+    renderers = renderers_for(config.font_size, config.background_color, plan.monitors);
     log_monitors(std::cerr, plan.monitors);
     const std::size_t num_effects = config.enabled_effects.size();
     monitor_effects.reserve(plan.monitors.size());
     for (std::size_t i = 0; i < plan.monitors.size(); ++i) {
         const long long start =
             spread_start_index(i, plan.monitors.size(), num_effects) + _random.integer(0, 5);
-        monitor_effects.emplace_back(plan.monitors[i], config, *renderer, plan.virtual_origin, start,
-                                     _services.effect_builder, _effect_failures);
+        monitor_effects.emplace_back(plan.monitors[i], config, renderer_of_scale(renderers, plan.monitors[i].scale),
+                                     plan.virtual_origin, start, _services.effect_builder, _effect_failures);
     }
 }
 
@@ -84,6 +130,9 @@ bool Screensaver::_handle_events() {
              event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
             _present_whole = true;
         }
+        // A system message is looked at now: what it points to lasts only
+        // until the next event is taken.
+        if (_services.platform->announces_display_change(event)) _displays_changed = true;
         batch.push_back(event);
     }
     if (std::ranges::any_of(batch, [](const SDL_Event& e) { return e.type == SDL_DISPLAYEVENT; })) {
@@ -153,11 +202,24 @@ bool Screensaver::_layout_outdated(bool fullscreen) {
     int height = 0;
     SDL_GetWindowSize(_window.get(), &width, &height);
     if (_displays_changed || width != screen->w || height != screen->h) return true;
-    if (!fullscreen) return false;
     const Uint64 now = SDL_GetTicks64();
     if (now < _next_desktop_check) return false;
     _next_desktop_check = now + desktop_check_interval_ms;
-    return get_virtual_desktop_size(*_services.platform) != _desktop;
+    if (_monitors_changed(fullscreen)) return true;
+    return fullscreen && get_virtual_desktop_size(*_services.platform) != _desktop;
+}
+
+bool Screensaver::_monitors_changed(bool fullscreen) const {
+    // Not every change of a scale is announced to the window: a monitor the
+    // window spans but is not mostly on may change its own.
+    if (!fullscreen) return _services.platform->window_scale(_window.get()) != _window_scale;
+    std::vector<MonitorInfo> monitors;
+    try {
+        _services.platform->enumerate_monitors([&](const MonitorInfo& m) { monitors.push_back(m); });
+    } catch (const std::exception&) {
+        return false;  // the layout stays as it was found last
+    }
+    return !monitors.empty() && monitors != _planned_monitors;
 }
 
 void Screensaver::_follow_display_change(bool fullscreen) {
@@ -177,6 +239,9 @@ void Screensaver::_follow_display_change(bool fullscreen) {
             initial_mouse_pos->y += old_y - desktop.y;
         }
         _desktop = desktop;
+    } else if (_services.platform->window_scale(_window.get()) != _window_scale) {
+        // Moved to a monitor of another scale: the size for that scale, where it is.
+        _size_preview_window(false);
     }
     SDL_GetWindowSize(_window.get(), &size.first, &size.second);
     screen = SDL_GetWindowSurface(_window.get());
@@ -215,7 +280,7 @@ void Screensaver::_present(ChangedArea& changed) {
 
 void Screensaver::_end_display() {
     monitor_effects.clear();
-    renderer.reset();
+    renderers.clear();
     screen = nullptr;
     _window.reset();
     _display.reset();

@@ -31,6 +31,12 @@ struct ScreensaverServices {
     std::function<void(Screensaver&)> after_pass;
 };
 
+// The Preview window's size on a monitor of `scale`: 1280 x 720 at 100 %,
+// that times the scale above it, but no larger than `room` (the monitor's
+// work area less the window's frame) where that is known, keeping its
+// shape; never smaller than 1280 x 720.
+[[nodiscard]] std::pair<int, int> preview_window_size(double scale, std::optional<std::pair<int, int>> room);
+
 // One screensaver run, from opening the window to shutting the display
 // library down. Serves one run only.
 class Screensaver {
@@ -61,7 +67,9 @@ public:
     bool running = false;
     SDL_Surface* screen = nullptr;  // the window's surface; owned by the window
     std::optional<FrameClock> clock;
-    std::unique_ptr<ANSIRenderer> renderer;
+    // One renderer per distinct monitor scale; each slot draws with its own
+    // monitor's.
+    std::vector<ScaledRenderer> renderers;
     std::vector<MonitorEffect> monitor_effects;
     std::optional<MousePosition> initial_mouse_pos;
     int mouse_move_threshold = 10;
@@ -78,6 +86,12 @@ private:
     // when they end the run.
     bool _wait_for_next_pass();
     [[nodiscard]] bool _layout_outdated(bool fullscreen);
+    // Whether the monitors or their scales (the Preview window's monitor's
+    // scale) differ from the layout's.
+    [[nodiscard]] bool _monitors_changed(bool fullscreen) const;
+    // Gives the Preview's window its size for the scale of the monitor it is
+    // on, centred on that monitor with `centre`.
+    void _size_preview_window(bool centre);
     void _follow_display_change(bool fullscreen);
     void _present(ChangedArea& changed);
     void _pace_to_the_screen();
@@ -92,9 +106,14 @@ private:
     std::unique_ptr<SDL_Window, WindowDeleter> _window;
     // The desktop the window and slots were laid out for (full-screen runs).
     DesktopRect _desktop;
-    // A monitor came or went since the last layout.
+    // The monitors the slots were laid out for, with their scales.
+    std::vector<MonitorInfo> _planned_monitors;
+    // The scale of the monitor the Preview's window is on.
+    double _window_scale = 1.0;
+    // A monitor came or went, or a scale changed, since the last layout.
     bool _displays_changed = false;
-    // When the desktop bounds are next compared with _desktop, in SDL ticks.
+    // When the desktop bounds and scales are next compared with the
+    // layout's, in SDL ticks.
     Uint64 _next_desktop_check = 0;
     bool _present_whole = true;
     // Passes per second: the target, held to the fastest monitor's refresh

@@ -830,6 +830,11 @@ public:
         }
         _stopped.notify_all();
         _thread.join();
+        // An xdotool that an X error ends between its press and its release
+        // (the window closed under it) leaves the key down on the server,
+        // and the next program to take the keyboard there sees it held.
+        const int status = std::system("xdotool keyup a >/dev/null 2>&1");
+        static_cast<void>(status);
     }
     KeyPresser(const KeyPresser&) = delete;
     KeyPresser& operator=(const KeyPresser&) = delete;

@@ -15,7 +15,7 @@ namespace {
 TEST(FramesOptions, ReadsEveryOptionInShortAndLongForm) {
     const Options o = parse_options({"Rain", "-a", "art.txt", "-s", "800x600", "-S", "7", "-F", "12", "-b", "1,2,3",
                                      "-f", "0,5-7,25%,last", "-n", "6", "-w", "640", "-g", "r.gif", "--gif-fps", "20",
-                                     "--scale", "0.25", "-o", "out"});
+                                     "--gif-scale", "0.25", "--scale", "1.5", "-o", "out"});
     EXPECT_EQ(o.effect, "Rain");
     EXPECT_EQ(o.art_file, std::filesystem::path("art.txt"));
     EXPECT_EQ(o.width_px, 800);
@@ -30,7 +30,8 @@ TEST(FramesOptions, ReadsEveryOptionInShortAndLongForm) {
     EXPECT_EQ(o.sheet_width, 640);
     EXPECT_EQ(o.gif, std::filesystem::path("r.gif"));
     EXPECT_EQ(o.gif_fps, 20);
-    EXPECT_DOUBLE_EQ(o.scale, 0.25);
+    EXPECT_DOUBLE_EQ(o.gif_scale, 0.25);
+    EXPECT_DOUBLE_EQ(o.screen_scale, 1.5);
     EXPECT_EQ(o.out_dir, std::filesystem::path("out"));
 
     const Options l = parse_options({"--cells=40x12", "--seed=3", "Matrix", "--frames", "2", "--frames", "9"});
@@ -45,7 +46,8 @@ TEST(FramesOptions, DefaultsToTheLastFrameOnlyWhenNothingElseIsAskedFor) {
     const Options gif = parse_options({"Rain", "--gif", "r.gif"});
     EXPECT_FALSE(gif.frames.last);
     EXPECT_EQ(gif.gif_fps, 30);
-    EXPECT_DOUBLE_EQ(gif.scale, 0.5);
+    EXPECT_DOUBLE_EQ(gif.gif_scale, 0.5);
+    EXPECT_DOUBLE_EQ(gif.screen_scale, 1.0);
     EXPECT_TRUE(parse_options({"--help"}).help);
     EXPECT_TRUE(parse_options({"-l"}).list);
     EXPECT_EQ(parse_options({"--gallery", "t.txt", "-c", "90x20"}).gallery, std::filesystem::path("t.txt"));
@@ -73,7 +75,8 @@ TEST(FramesOptions, RefusesBadCommandLinesWithOneClearLine) {
         {{"Rain", "-f", ","}, "--frames names no frame"},
         {{"Rain", "-f", "150%"}, "A percentage must be between 0 and 100, not 150"},
         {{"Rain", "--gif-fps", "60"}, "--gif-fps must be between 1 and 50, not 60"},
-        {{"Rain", "--scale", "2"}, "--scale must be between 0.01 and 1, not 2"},
+        {{"Rain", "--gif-scale", "2"}, "--gif-scale must be between 0.01 and 1, not 2"},
+        {{"Rain", "--scale", "0.25"}, "--scale must be between 1 and 4, not 0.25"},
         {{"Rain", "--scale", "half"}, "--scale must be a number, not \"half\""},
         {{"Rain", "--gallery", "t.txt"}, "--gallery renders every effect: name no effect"},
         {{"Rain", "-a", "art.txt", "--text", "HI"}, "--art and --text both give the art: use one"},

@@ -62,6 +62,18 @@ protected:
     ANSIRenderer renderer{17, BACKGROUND, packaged_only()};
 };
 
+TEST(GlyphPixelSize, TheFontSizeTimesTheScreensScaleWithinTheRenderersRange) {
+    const struct {
+        int points;
+        double scale;
+        int pixels;
+    } cases[] = {{18, 1.0, 18}, {18, 2.0, 36}, {18, 1.25, 23}, {18, 1.5, 27}, {1, 1.0, 1},
+                 {400, 2.0, MAX_FONT_PIXEL_SIZE}, {400, 3.0, MAX_FONT_PIXEL_SIZE}, {1, 0.25, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(glyph_pixel_size(c.points, c.scale), c.pixels) << c.points << " pt at " << c.scale;
+    }
+}
+
 TEST_F(Renderer, PackagedFontSitsBesideTheBuiltProgram) {
     const auto path = get_bundled_font_path(binary_dir());
     ASSERT_TRUE(path.has_value());

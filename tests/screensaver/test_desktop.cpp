@@ -27,18 +27,19 @@ protected:
 TEST_F(Desktop, MonitorsComeAsTheSystemReportsThem) {
     FakePlatform platform;
     platform.metrics = DesktopRect{-1280, 0, 3200, 1080};
-    platform.monitors = {{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}, {0, 0, 1920, 1080}};
+    platform.monitors = {{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024, 1.5}, {0, 0, 1920, 1080}};
     StreamCapture err(std::cerr);
     const auto monitors = get_monitors(platform);
-    // Unsorted, duplicates kept, the primary not forced first.
-    EXPECT_EQ(monitors, (std::vector<MonitorInfo>{{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}, {0, 0, 1920, 1080}}));
+    // Unsorted, duplicates kept, the primary not forced first; each with its scale.
+    EXPECT_EQ(monitors,
+              (std::vector<MonitorInfo>{{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024, 1.5}, {0, 0, 1920, 1080}}));
     EXPECT_EQ(err.text(), "");
 }
 
 TEST_F(Desktop, EmptyEnumerationGivesTheVirtualDesktopSilently) {
     FakePlatform platform;
     platform.metrics = DesktopRect{-1280, -200, 3200, 1280};
-    platform.monitors = std::vector<DesktopRect>{};
+    platform.monitors = std::vector<MonitorInfo>{};
     StreamCapture err(std::cerr);
     EXPECT_EQ(get_monitors(platform), (std::vector<MonitorInfo>{{-1280, -200, 3200, 1280}}));
     EXPECT_EQ(err.text(), "");
@@ -56,7 +57,7 @@ TEST_F(Desktop, FailedEnumerationIsLoggedAndFallsBackToTheDisplaySize) {
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(monitors[0], (MonitorInfo{0, 0, mode.w, mode.h}));
-    EXPECT_EQ(get_virtual_desktop_size(platform), monitors[0]);
+    EXPECT_EQ(get_virtual_desktop_size(platform), monitors[0].rect());
 }
 
 TEST_F(Desktop, StandInAnswersFromTheDisplayLibrary) {

@@ -274,6 +274,139 @@ TEST_F(ScreensaverRun, WindowedRunFollowsAResizedWindow) {
     EXPECT_NE(err.text().find("  Monitor 1: 640x360 at (0, 0)\n"), std::string::npos) << err.text();
 }
 
+// The renderers and slots of a run as a pass leaves them.
+struct ScaledLayout {
+    std::vector<std::pair<double, std::pair<int, int>>> renderers;  // scale, cell
+    std::vector<std::size_t> glyph_budgets;
+    std::vector<std::pair<int, int>> canvases;
+    std::vector<std::pair<int, int>> slot_cells;  // the cell of each slot's renderer
+    bool slots_use_their_scales_renderer = true;
+};
+
+ScaledLayout scaled_layout_of(const Screensaver& s) {
+    ScaledLayout layout;
+    for (const auto& r : s.renderers) {
+        layout.renderers.push_back({r.scale, {r.renderer->char_width, r.renderer->char_height}});
+        layout.glyph_budgets.push_back(r.renderer->glyph_memory_budget());
+    }
+    for (const auto& slot : s.monitor_effects) {
+        layout.canvases.emplace_back(slot.canvas_width, slot.canvas_height);
+        layout.slot_cells.emplace_back(slot.renderer.char_width, slot.renderer.char_height);
+        if (&slot.renderer != &renderer_of_scale(s.renderers, slot.monitor.scale)) {
+            layout.slots_use_their_scales_renderer = false;
+        }
+    }
+    return layout;
+}
+
+TEST_F(ScreensaverRun, EveryScaleHasItsOwnRendererAndEverySlotItsOwnGrid) {
+    // A 96-dpi monitor beside a 192-dpi one, both 1920 x 1080 pixels: the
+    // second draws its glyphs twice as large, so the art has the same size
+    // on both to the eye, and its grid has half the columns and rows.
+    platform.metrics = DesktopRect{0, 0, 3840, 1080};
+    platform.monitors = {{0, 0, 1920, 1080, scale_of_dpi(96)}, {1920, 0, 1920, 1080, scale_of_dpi(192)},
+                         {0, 1080, 1280, 720, 1.0}};
+    std::optional<ScaledLayout> seen;
+    ScreensaverServices services{&platform, build_blink, [&](Screensaver& s) {
+        seen = scaled_layout_of(s);
+        push_event(SDL_QUIT);
+    }};
+    StreamCapture err(std::cerr);
+    Screensaver(config, services).run(true);
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(seen->renderers.size(), 2u) << "monitors of one scale share a renderer";
+    const auto [small, large] = std::pair{seen->renderers[0].second, seen->renderers[1].second};
+    EXPECT_EQ(seen->renderers[0].first, 1.0);
+    EXPECT_EQ(seen->renderers[1].first, 2.0);
+    EXPECT_NEAR(large.first, 2 * small.first, 1) << "cells twice as wide";
+    EXPECT_NEAR(large.second, 2 * small.second, 1) << "and twice as high";
+    EXPECT_TRUE(seen->slots_use_their_scales_renderer);
+    EXPECT_EQ(seen->slot_cells, (std::vector<std::pair<int, int>>{small, large, small}));
+    EXPECT_EQ(seen->canvases, (std::vector<std::pair<int, int>>{{1920 / small.first, 1080 / small.second},
+                                                                 {1920 / large.first, 1080 / large.second},
+                                                                 {1280 / small.first, 720 / small.second}}));
+    // One glyph budget for the run, shared as the cells' areas are.
+    EXPECT_LE(seen->glyph_budgets[0] + seen->glyph_budgets[1], GLYPH_MEMORY_BUDGET);
+    EXPECT_GT(seen->glyph_budgets[0] + seen->glyph_budgets[1], GLYPH_MEMORY_BUDGET * 99 / 100);
+    EXPECT_NEAR(static_cast<double>(seen->glyph_budgets[1]) / static_cast<double>(seen->glyph_budgets[0]), 4.0, 0.5);
+    EXPECT_NE(err.text().find("  Monitor 2: 1920x1080 at (1920, 0), scale 200 %\n  Monitor 3: 1280x720 at (0, 1080)\n"),
+              std::string::npos)
+        << err.text();
+}
+
+TEST_F(ScreensaverRun, AChangeOfScaleLaysTheRunOutAnew) {
+    // Whether the system announces it to the window (a DPI message) or only
+    // the monitors tell of it when asked, a new scale gets its renderer and
+    // the slots on that monitor a grid of the new cells. In the Preview's
+    // window it is the scale of the monitor the window is on.
+    constexpr Uint32 dpi_message = SDL_USEREVENT;
+    struct Case {
+        const char* what;
+        bool fullscreen;
+        bool announced;
+    };
+    const Case cases[] = {{"full screen, announced", true, true},
+                          {"full screen, found by asking", true, false},
+                          {"the Preview moved to a monitor at 200 %", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.metrics = DesktopRect{0, 0, 1600, 600};
+        platform.monitors = {{0, 0, 800, 600, 1.0}, {800, 0, 800, 600, 1.0}};
+        platform.window_scale_factor = 1.0;
+        platform.display_change_event = dpi_message;
+        int passes = 0;
+        std::vector<ScaledLayout> layouts;
+        ScreensaverServices services{&platform, build_blink, [&](Screensaver& s) {
+            ++passes;
+            if (passes == 1) {
+                layouts.push_back(scaled_layout_of(s));
+                platform.monitors->back().scale = 2.0;
+                platform.window_scale_factor = 2.0;
+                if (c.announced) push_event(dpi_message);
+            } else if (s.renderers.size() == 2 || s.renderers.front().scale == 2.0) {
+                layouts.push_back(scaled_layout_of(s));
+                push_event(SDL_QUIT);
+            } else if (passes > 5000) {
+                push_event(SDL_QUIT);  // the change was never noticed
+            }
+        }};
+        config.target_fps = 240;
+        StreamCapture err(std::cerr);
+        EXPECT_NO_THROW(Screensaver(config, services).run(c.fullscreen)) << err.text();
+        ASSERT_EQ(layouts.size(), 2u) << err.text();
+        const auto before = layouts[0].canvases.back();
+        const auto after = layouts[1].canvases.back();
+        EXPECT_EQ(layouts[0].renderers.size(), 1u);
+        EXPECT_EQ(layouts[1].renderers.back().first, 2.0);
+        EXPECT_TRUE(layouts[1].slots_use_their_scales_renderer);
+        EXPECT_NEAR(after.first, before.first / 2, 1) << "half the columns at twice the cell";
+        EXPECT_NEAR(after.second, before.second / 2, 1);
+        if (c.announced) EXPECT_EQ(passes, 2) << "at the pass after the message";
+    }
+}
+
+TEST(PreviewWindow, TheSizeAtOneHundredPercentTimesTheScaleAsFarAsItFits) {
+    using Size = std::pair<int, int>;
+    const struct {
+        double scale;
+        std::optional<Size> room;
+        Size size;
+    } cases[] = {
+        {1.0, std::nullopt, {1280, 720}},
+        {1.0, Size{3840, 2100}, {1280, 720}},
+        {2.0, Size{3840, 2100}, {2560, 1440}},
+        {1.5, std::nullopt, {1920, 1080}},
+        {1.25, Size{1920, 1040}, {1600, 900}},
+        {2.0, Size{1920, 1050}, {1866, 1050}},  // as large as fits, in its shape
+        {2.0, Size{1000, 600}, {1280, 720}},    // never below its size at 100 %
+        {1.0, Size{1000, 600}, {1280, 720}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale);
+        EXPECT_EQ(preview_window_size(c.scale, c.room), c.size);
+    }
+}
+
 TEST_F(ScreensaverRun, AnOffScreenDriverCountsAsNoDisplayUnlessAskedFor) {
     // SDL falls back to these drivers by itself where there is no display.
     for (const char* driver : {"offscreen", "dummy"}) {

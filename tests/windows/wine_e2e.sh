@@ -6,8 +6,9 @@
 # (CR LF, the exact layout, a folder name with non-ASCII letters), the
 # fallback to the home folder when APPDATA is not set, and the lookup of
 # installed fonts by family name in the registry, the resources of the
-# program file (manifest, name, version, icon), and a run of the screensaver
-# and the settings on a display set to 192 dots per inch.
+# program file (manifest, name, version, icon), and a run of the screensaver,
+# the settings and the Preview on a display set to 192 dots per inch: the
+# art twice as large as at 96, the Preview twice as large on each side.
 # Screenshots of the screensaver and the dialog are kept in
 # $QUORVANE_WINE_SHOTS when that names a folder.
 set -uo pipefail
@@ -117,6 +118,39 @@ else
     fail "no screensaver window appeared: $(cat "$work/s.txt")"
 fi
 [[ -n "$pid" ]] && { kill "$pid"; pid=""; }
+
+# The banner's width on the screen: a full-screen run with only Highlight,
+# which keeps the art in place, and the bounds of everything not black on
+# a screenshot. Sets banner_width ("" when there was no run).
+settings_folder="$user_home/AppData/Roaming/quorvane"
+measure_banner() {
+    local what=$1
+    banner_width=""
+    mkdir -p "$settings_folder"
+    printf '{"enabled_effects": ["Highlight"], "font_size": 18}' >"$settings_folder/config.json"
+    xdotool mousemove 3 3
+    wine "$program" /s 2>"$work/banner-$what.txt" &
+    pid=$!
+    if wait_for_window Quorvane 60; then
+        sleep 3
+        import -window root "$work/banner-$what.png"
+        keep_screenshot "wine-banner-$what.png"
+        # WxH+X+Y of the smallest rectangle holding every pixel not black.
+        local bounds
+        bounds=$(convert "$work/banner-$what.png" -format '%@' info: 2>/dev/null)
+        banner_width=${bounds%%x*}
+        xdotool key a
+        wait_for_end 15
+    else
+        fail "$what: no screensaver window for the banner: $(cat "$work/banner-$what.txt")"
+    fi
+    [[ -n "$pid" ]] && { kill "$pid"; pid=""; }
+    rm -rf "$settings_folder"
+}
+measure_banner 96dpi
+banner_96=$banner_width
+[[ -n "$banner_96" && "$banner_96" -gt 100 ]] && pass "the banner at 96 dpi is $banner_96 px wide" \
+    || fail "no banner measured at 96 dpi: \"$banner_96\""
 
 # ---------------------------------------------------------------- settings
 
@@ -270,8 +304,8 @@ pid=$!
 if wait_for_window Quorvane 60; then
     sleep 2
     check_covers_screen "$window" "desktop at 192 dpi"
-    grep -qx $'  Monitor 1: '"${screen_w}x${screen_h}"$' at (0, 0)\r\\?' "$work/s192.txt" \
-        && pass "monitor line at 192 dpi" || fail "no monitor line at 192 dpi: $(cat "$work/s192.txt")"
+    grep -qx $'  Monitor 1: '"${screen_w}x${screen_h}"$' at (0, 0), scale 200 %\r\\?' "$work/s192.txt" \
+        && pass "monitor line at 192 dpi, with its scale" || fail "no monitor line at 192 dpi: $(cat "$work/s192.txt")"
     awareness=$(wine "$work/dpi_awareness.exe" Quorvane | tr -d '\r')
     # Wine 8 knows no v2 context; there per-monitor is the most it reports.
     case "$awareness" in
@@ -287,6 +321,17 @@ else
 fi
 [[ -n "$pid" ]] && { kill "$pid"; pid=""; }
 
+# The art keeps its size to the eye: twice as many pixels at 192 dpi.
+measure_banner 192dpi
+if [[ -n "$banner_width" && -n "$banner_96" ]]; then
+    ratio=$(awk -v a="$banner_width" -v b="$banner_96" 'BEGIN { printf "%.2f", a / b }')
+    awk -v r="$ratio" 'BEGIN { exit !(r >= 1.8 && r <= 2.2) }' \
+        && pass "the banner at 192 dpi is $banner_width px wide, $ratio times its width at 96 dpi" \
+        || fail "the banner at 192 dpi is $banner_width px wide against $banner_96 at 96 dpi (ratio $ratio)"
+else
+    fail "no banner measured at 192 dpi: \"$banner_width\""
+fi
+
 # The settings at 192 dpi: 800 x 700 scaled would be 1600 x 1400 pixels; the
 # window opens within the screen (here its monitor's work area) instead.
 run_with_env "" "/c:1234" >"$work/d192.txt" 2>&1 &
@@ -298,6 +343,41 @@ if wait_for_window "Quorvane Settings" 60; then
         && pass "the settings at 192 dpi fit the screen: $width x $height at $x,$y" \
         || fail "the settings at 192 dpi are $width x $height at $x,$y on a $screen_w x $screen_h screen"
     keep_screenshot wine-dialog-192dpi.png
+    dialog=$window
+    # The Preview: 1280 x 720 at 100 %, so 2560 x 1440 here, or as large as
+    # the screen holds in that shape. Backwards from the art box: Save,
+    # Cancel, Preview.
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key shift+Tab shift+Tab shift+Tab
+    sleep 0.3
+    xdotool key space
+    if wait_for_window Quorvane 30; then
+        sleep 2
+        client=$(wine "$work/window_state.exe" Quorvane client | tr -d '\r')
+        keep_screenshot wine-preview-192dpi.png
+        cw=$(sed -n 's/^client=\([0-9]*\),[0-9]*$/\1/p' <<<"$client")
+        ch=$(sed -n 's/^client=[0-9]*,\([0-9]*\)$/\1/p' <<<"$client")
+        if (( screen_w > 2600 && screen_h > 1600 )); then
+            [[ "$cw x $ch" == "2560 x 1440" ]] && pass "the Preview at 192 dpi is 2560 x 1440" \
+                || fail "the Preview at 192 dpi is $client"
+        else
+            [[ -n "$cw" && -n "$ch" ]] && (( cw >= 1800 && cw <= screen_w && ch <= screen_h && (cw * 9 - ch * 16) ** 2 <= 256 )) \
+                && pass "the Preview at 192 dpi is $cw x $ch, as large as the $screen_w x $screen_h screen holds" \
+                || fail "the Preview at 192 dpi is $client on a $screen_w x $screen_h screen"
+        fi
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        xdotool key a
+        # The Preview ends and the settings come back.
+        for _ in $(seq 100); do
+            xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1 || break
+            sleep 0.1
+        done
+        xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1 && fail "the Preview did not end on a key"
+    else
+        fail "no Preview window at 192 dpi"
+    fi
+    wait_for_window "Quorvane Settings" 30 || window=$dialog
+    sleep 1
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key Escape
     wait_for_end 15

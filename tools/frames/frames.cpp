@@ -155,7 +155,7 @@ struct GifClock {
 
 int run(const Options& options) {
     const std::string art = art_for(options);
-    ANSIRenderer renderer(options.font_size, options.background);
+    ANSIRenderer renderer(glyph_pixel_size(options.font_size, options.screen_scale), options.background);
     const Canvas canvas = canvas_for(options, renderer);
     const std::string stem = file_part(options.effect) + "-seed" + std::to_string(options.seed) + "-" +
                              std::to_string(canvas.columns) + "x" + std::to_string(canvas.rows);
@@ -167,7 +167,9 @@ int run(const Options& options) {
     }
     std::cout << options.effect << ", seed " << options.seed << ", " << canvas.columns << "x" << canvas.rows
               << " cells (" << canvas.width << "x" << canvas.height << " px, cell " << renderer.char_width << "x"
-              << renderer.char_height << " px at " << renderer.font_size << " pt)";
+              << renderer.char_height << " px at " << options.font_size << " pt";
+    if (options.screen_scale != 1.0) std::cout << " scaled " << options.screen_scale << " to " << renderer.font_size << " px";
+    std::cout << ")";
     if (total) std::cout << ": " << *total << " frames";
     std::cout << "\n";
 
@@ -194,8 +196,8 @@ int run(const Options& options) {
     SurfacePtr gif_picture;
     const GifClock gif_clock(options.gif_fps);
     if (options.gif) {
-        const int gif_w = std::max(1, static_cast<int>(std::lround(canvas.width * options.scale)));
-        const int gif_h = std::max(1, static_cast<int>(std::lround(canvas.height * options.scale)));
+        const int gif_w = std::max(1, static_cast<int>(std::lround(canvas.width * options.gif_scale)));
+        const int gif_h = std::max(1, static_cast<int>(std::lround(canvas.height * options.gif_scale)));
         if (options.gif->has_parent_path()) std::filesystem::create_directories(options.gif->parent_path());
         gif.emplace(*options.gif, gif_w, gif_h);
         gif_picture = make_surface(gif_w, gif_h, options.background);
@@ -283,7 +285,7 @@ int run_gallery(const Options& options) {
                                  joined(missing));
     }
     const std::string art = art_for(options);
-    ANSIRenderer renderer(options.font_size, options.background);
+    ANSIRenderer renderer(glyph_pixel_size(options.font_size, options.screen_scale), options.background);
     const Canvas canvas = canvas_for(options, renderer);
     LabelledGrid grid(static_cast<int>(names.size()), GALLERY_COLUMNS, options.sheet_width, canvas.width,
                       canvas.height);

@@ -123,6 +123,9 @@ the whole effect, and optionally the whole effect as an animated GIF.
   -c, --cells COLSxROWS  canvas in character cells instead of pixels
   -S, --seed N           random seed of the effect (default 1)
   -F, --font-size N      font size in points (default 18)
+      --scale F          the screen's scale, 1 to 4 (default 1): what a
+                         screen set to F x 100 % shows, glyphs of font size
+                         x F pixels, as the screensaver draws them there
   -b, --background R,G,B background colour (default 0,0,0)
   -f, --frames LIST      frames to write: indices from 0, ranges, points of
                          the run in percent and "last", e.g.
@@ -135,7 +138,7 @@ the whole effect, and optionally the whole effect as an animated GIF.
       --gif-fps N        GIF pictures per second of effect time, 1 to 50
                          (default 30): every Nth of the effect's 120
                          frames a second, N rounded up
-      --scale F          GIF size against the canvas, 0.01 to 1 (default 0.5)
+      --gif-scale F      GIF size against the canvas, 0.01 to 1 (default 0.5)
   -G, --gallery TABLE    write DIR/gallery.png: one labelled frame of every
                          effect, five to a row; TABLE has a line
                          "EFFECT FRAME" (FRAME as in --frames, one frame)
@@ -151,7 +154,8 @@ Files: DIR/EFFECT-seedN-COLSxROWS-frame00042.png,
 Examples:
   frames Matrix --frames 0,60,last --size 3840x2160
   frames Rain --sheet 16 --cells 120x40 --seed 7 -o /tmp/rain
-  frames Rain --gif /tmp/rain.gif --gif-fps 20 --scale 0.25
+  frames Rain --gif /tmp/rain.gif --gif-fps 20 --gif-scale 0.25
+  frames Highlight --size 3840x2160 --scale 2 --frames last
   frames Decrypt --text "Hello, World!" --frames last
 )";
 }
@@ -191,7 +195,8 @@ Options parse_options(const std::vector<std::string>& args) {
     });
     with("-g,--gif", [&](const std::string& v) { options.gif = std::filesystem::path(v); });
     with("--gif-fps", [&](const std::string& v) { options.gif_fps = number<int>(v, "--gif-fps", 1, 50); });
-    with("--scale", [&](const std::string& v) { options.scale = number<double>(v, "--scale", 0.01, 1.0); });
+    with("--scale", [&](const std::string& v) { options.screen_scale = number<double>(v, "--scale", 1.0, 4.0); });
+    with("--gif-scale", [&](const std::string& v) { options.gif_scale = number<double>(v, "--gif-scale", 0.01, 1.0); });
     with("-G,--gallery", [&](const std::string& v) { options.gallery = std::filesystem::path(v); });
     with("-o,--out", [&](const std::string& v) { options.out_dir = std::filesystem::path(v); });
     app.add_option("effect", effects);

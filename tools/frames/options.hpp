@@ -39,13 +39,14 @@ struct Options {
     std::optional<std::pair<int, int>> cells;         // (columns, rows)
     std::uint64_t seed = 1;
     int font_size = 18;
+    double screen_scale = 1.0;                        // the screen's DPI / 96: glyphs of font_size x this pixels
     RGB background{0, 0, 0};
     FrameChoice frames;                               // empty and not last: no single frames
     int sheet = 0;                                    // frames on the contact sheet; 0: none
     int sheet_width = 1920;
     std::optional<std::filesystem::path> gif;         // the animated GIF to write
     int gif_fps = 30;                                 // GIF frames per second of effect time
-    double scale = 0.5;                               // GIF size against the canvas
+    double gif_scale = 0.5;                           // GIF size against the canvas
     std::optional<std::filesystem::path> gallery;     // table of the gallery's frames
     std::filesystem::path out_dir = "frames-out";
 };
