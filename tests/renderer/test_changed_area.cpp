@@ -46,7 +46,7 @@ std::string uncovered_change(const SDL_Surface& before, const SDL_Surface& after
     return "";
 }
 
-TEST(ChangedArea, JoinsRunsWithinABandAndFoldsBeyondTheCap) {
+TEST(ChangedArea, JoinsRunsWithinABandAndFoldsNearOnesBeyondTheCap) {
     struct Case {
         const char* what;
         std::vector<SDL_Rect> added;
@@ -81,6 +81,24 @@ TEST(ChangedArea, JoinsRunsWithinABandAndFoldsBeyondTheCap) {
     for (int band = 0; band < 20; ++band) {
         const SDL_Rect expected{0, band * 20, 990, 20};
         EXPECT_TRUE(SDL_RectEquals(&bands[band], &expected)) << band;
+    }
+
+    // Two far-apart clusters in each band: the near runs join, the clusters
+    // stay apart rather than copying the band between them.
+    ChangedArea clustered;
+    for (int band = 0; band < 20; ++band) {
+        for (const int left : {0, 3000}) {
+            for (int col = 0; col < 10; ++col) clustered.add({left + col * 20, band * 20, 10, 20});
+        }
+    }
+    const auto clusters = clustered.rects();
+    ASSERT_EQ(clusters.size(), 40u);
+    for (int band = 0; band < 20; ++band) {
+        for (const int side : {0, 1}) {
+            const SDL_Rect expected{side * 3000, band * 20, 190, 20};
+            EXPECT_TRUE(SDL_RectEquals(&clusters[static_cast<std::size_t>(band * 2 + side)], &expected))
+                << band << " " << side;
+        }
     }
 
     // More bands than the cap (single pixels on a diagonal): one rectangle over all.
