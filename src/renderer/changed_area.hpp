@@ -9,18 +9,20 @@
 namespace quorvane {
 
 // The pixel rectangles that drawing changed, collected so that only they are
-// copied to the screen. Cells are added in row-major order; neighbours in
-// the same row band join into one rectangle. Beyond `max_rects` rectangles
-// near runs of a band join, nearest first, until few enough are left (at
-// most one per band), and beyond that one rectangle covers the whole
-// changed area: a few hundred copies cost less than thousands, and a
-// scattered change should not copy whole bands of the screen.
+// copied to the screen. Neighbours in a row band join into one run, and runs
+// spanning the same columns in touching bands into one rectangle (a column of
+// rain, a beam down the screen), so most passes copy exactly what changed.
+// Beyond the most rectangles allowed, runs of a band join across the
+// narrowest gaps first until few enough are left (at most one per band), and
+// beyond that one rectangle covers the whole changed area: the copies cost
+// per rectangle as well as per pixel, and a scattered change should not copy
+// whole bands of the screen.
 class ChangedArea {
 public:
-    static constexpr std::size_t max_rects = 256;
-    // The first gap between runs of a band that is bridged when they are
-    // too many: about a cell.
-    static constexpr int FIRST_GAP_PIXELS = 16;
+    // About what the screen's copies are still cheaper split than joined.
+    static constexpr std::size_t DEFAULT_MAX_RECTS = 1024;
+
+    explicit ChangedArea(std::size_t max_rects = DEFAULT_MAX_RECTS) : _max_rects(max_rects) {}
 
     // Adds `rect` (nothing if it is empty), joining it to the last one when
     // it continues it in the same band.
@@ -28,15 +30,29 @@ public:
 
     [[nodiscard]] bool empty() const noexcept { return _runs.empty(); }
     void clear() noexcept { _runs.clear(); }
+    [[nodiscard]] std::size_t max_rects() const noexcept { return _max_rects; }
 
-    // At most max_rects rectangles that together cover everything added
-    // since the last clear(); none when nothing was added. Valid until the
-    // next call on this object.
+    // At most max_rects() rectangles that together cover everything added
+    // since the last clear(), in band order; none when nothing was added.
+    // Valid until the next call on this object.
     [[nodiscard]] std::span<const SDL_Rect> rects();
 
 private:
+    // Joins runs of `bands` in the same columns of touching bands into _joined.
+    void _join_columns(const std::vector<SDL_Rect>& bands);
+    // _sorted with the gaps of at most `gap` pixels within a band bridged,
+    // then joined by columns into _joined; true when few enough are left.
+    bool _joined_within(int gap);
+
+    std::size_t _max_rects;
     std::vector<SDL_Rect> _runs;
-    std::vector<SDL_Rect> _merged;
+    // Working space, kept from pass to pass.
+    std::vector<SDL_Rect> _sorted;
+    std::vector<SDL_Rect> _bridged;
+    std::vector<SDL_Rect> _joined;
+    std::vector<int> _gaps;
+    std::vector<std::size_t> _above;
+    std::vector<std::size_t> _ending;
 };
 
 }  // namespace quorvane

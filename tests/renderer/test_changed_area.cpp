@@ -46,7 +46,7 @@ std::string uncovered_change(const SDL_Surface& before, const SDL_Surface& after
     return "";
 }
 
-TEST(ChangedArea, JoinsRunsWithinABandAndFoldsNearOnesBeyondTheCap) {
+TEST(ChangedArea, JoinsRunsWithinABandAndColumnsAcrossBandsAndBridgesNarrowGapsBeyondTheCap) {
     struct Case {
         const char* what;
         std::vector<SDL_Rect> added;
@@ -59,6 +59,15 @@ TEST(ChangedArea, JoinsRunsWithinABandAndFoldsNearOnesBeyondTheCap) {
         {"a gap keeps them apart", {{0, 0, 10, 20}, {30, 0, 10, 20}}, {{0, 0, 10, 20}, {30, 0, 10, 20}}},
         {"another band starts anew", {{0, 0, 10, 20}, {10, 20, 10, 20}}, {{0, 0, 10, 20}, {10, 20, 10, 20}}},
         {"overlap in a band joins", {{0, 0, 10, 20}, {5, 0, 10, 20}}, {{0, 0, 15, 20}}},
+        {"the same columns in touching bands join",
+         {{0, 0, 10, 20}, {40, 0, 10, 20}, {40, 20, 10, 20}, {0, 40, 10, 20}, {40, 40, 10, 20}},
+         {{0, 0, 10, 20}, {40, 0, 10, 60}, {0, 40, 10, 20}}},
+        {"other columns or a band between keep them apart",
+         {{0, 0, 10, 20}, {0, 20, 20, 20}, {0, 60, 20, 20}},
+         {{0, 0, 10, 20}, {0, 20, 20, 20}, {0, 60, 20, 20}}},
+        {"a second monitor's cells added after the first's join theirs",
+         {{0, 0, 10, 20}, {0, 20, 10, 20}, {500, 0, 10, 20}, {500, 20, 10, 20}},
+         {{0, 0, 10, 40}, {500, 0, 10, 40}}},
     };
     for (const Case& c : cases) {
         ChangedArea area;
@@ -71,39 +80,54 @@ TEST(ChangedArea, JoinsRunsWithinABandAndFoldsNearOnesBeyondTheCap) {
         EXPECT_EQ(area.empty(), c.expected.empty()) << c.what;
     }
 
-    // Every other cell of 20 bands: too many runs, one rectangle per band.
-    ChangedArea banded;
+    // A checkerboard of 20 bands (no columns to join) with room for 16
+    // rectangles: every gap is as narrow, one rectangle per band.
+    ChangedArea banded(32);
     for (int band = 0; band < 20; ++band) {
-        for (int col = 0; col < 100; col += 2) banded.add({col * 10, band * 20, 10, 20});
+        for (int col = band % 2; col < 100; col += 2) banded.add({col * 10, band * 20, 10, 20});
     }
     const auto bands = banded.rects();
-    ASSERT_EQ(bands.size(), 20u);
+    ASSERT_EQ(bands.size(), 20u) << "at most one per band, even beyond the cap";
     for (int band = 0; band < 20; ++band) {
-        const SDL_Rect expected{0, band * 20, 990, 20};
+        const SDL_Rect expected{(band % 2) * 10, band * 20, 990, 20};
         EXPECT_TRUE(SDL_RectEquals(&bands[band], &expected)) << band;
     }
 
-    // Two far-apart clusters in each band: the near runs join, the clusters
-    // stay apart rather than copying the band between them.
-    ChangedArea clustered;
+    // Two far-apart clusters in each band, a little askew from band to band:
+    // the narrow gaps within the clusters are bridged, the wide one between
+    // them is not.
+    ChangedArea clustered(64);
     for (int band = 0; band < 20; ++band) {
         for (const int left : {0, 3000}) {
-            for (int col = 0; col < 10; ++col) clustered.add({left + col * 20, band * 20, 10, 20});
+            for (int col = 0; col < 10; ++col) clustered.add({left + (band % 2) * 5 + col * 20, band * 20, 10, 20});
         }
     }
     const auto clusters = clustered.rects();
     ASSERT_EQ(clusters.size(), 40u);
     for (int band = 0; band < 20; ++band) {
         for (const int side : {0, 1}) {
-            const SDL_Rect expected{side * 3000, band * 20, 190, 20};
+            const SDL_Rect expected{side * 3000 + (band % 2) * 5, band * 20, 190, 20};
             EXPECT_TRUE(SDL_RectEquals(&clusters[static_cast<std::size_t>(band * 2 + side)], &expected))
                 << band << " " << side;
         }
     }
 
+    // Columns joined leave room: 30 falling drops of 40 bands are 30
+    // rectangles, though their 1,200 runs are more than the cap.
+    ChangedArea rain(64);
+    for (int band = 0; band < 40; ++band) {
+        for (int drop = 0; drop < 30; ++drop) rain.add({drop * 50, band * 20, 10, 20});
+    }
+    const auto drops = rain.rects();
+    ASSERT_EQ(drops.size(), 30u);
+    for (int drop = 0; drop < 30; ++drop) {
+        const SDL_Rect expected{drop * 50, 0, 10, 800};
+        EXPECT_TRUE(SDL_RectEquals(&drops[drop], &expected)) << drop;
+    }
+
     // More bands than the cap (single pixels on a diagonal): one rectangle over all.
-    ChangedArea scattered;
-    const int many = static_cast<int>(ChangedArea::max_rects) + 10;
+    ChangedArea scattered(16);
+    const int many = 26;
     for (int i = 0; i < many; ++i) scattered.add({i, i, 1, 1});
     const auto whole = scattered.rects();
     ASSERT_EQ(whole.size(), 1u);
@@ -144,7 +168,8 @@ TEST(ChangedArea, DrawingReportsEveryPixelItChangesAndNothingWhenNothingChanged)
 
     std::mt19937 rng(7);
     Replay replay(renderer, {columns, rows, offset_x, offset_y});
-    ChangedArea changed;
+    // Room for few rectangles, so that the dense frames go beyond it.
+    ChangedArea changed(24);
     // Sparse frames (run joining), then dense ones (beyond the cap).
     for (int frame_number = 0; frame_number < 30; ++frame_number) {
         const int count = frame_number < 20 ? 40 : 400;
@@ -153,7 +178,7 @@ TEST(ChangedArea, DrawingReportsEveryPixelItChangesAndNothingWhenNothingChanged)
         changed.clear();
         replay.draw(frame, surface.get(), &changed);
         const auto rects = changed.rects();
-        ASSERT_LE(rects.size(), ChangedArea::max_rects);
+        ASSERT_LE(rects.size(), changed.max_rects());
         ASSERT_EQ(uncovered_change(*before, *surface, rects), "") << "frame " << frame_number;
         for (const SDL_Rect& rect : rects) {
             ASSERT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= surface->w && rect.y + rect.h <= surface->h)
