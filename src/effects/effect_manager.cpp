@@ -64,6 +64,22 @@ std::optional<std::string> EffectManager::get_next_frame(int frames) {
     }
 }
 
+bool EffectManager::current_gives_cells() const { return _current_iterator && _current_iterator->gives_cells(); }
+
+textfx::NextCells EffectManager::get_next_cells(std::vector<textfx::FrameCell>& cells, int frames) {
+    if (!_current_iterator) return textfx::NextCells::ended;
+    try {
+        if (frames > 1) _current_iterator->skip(frames - 1);
+        const textfx::NextCells result = _current_iterator->next_cells(cells);
+        if (result == textfx::NextCells::ended) _current_iterator.reset();
+        return result;
+    } catch (...) {
+        _state->failures->report_current_exception(_state->enabled_effects[_state->_current_index]);
+        _current_iterator.reset();
+        return textfx::NextCells::ended;
+    }
+}
+
 void EffectManager::switch_to_next_effect() {
     _state->_preload_ready.wait_for(SWITCH_WAIT);
     {

@@ -43,6 +43,11 @@ public:
     // failed. With `frames` above 1, the frame that many frames on: the ones
     // between are passed over without being composed.
     std::optional<std::string> get_next_frame(int frames = 1);
+    // Whether the current effect gives its frames as cells (get_next_cells).
+    [[nodiscard]] bool current_gives_cells() const;
+    // The same as get_next_frame(), as the frame's cells: textfx::NextCells
+    // ended once the effect has ended or failed.
+    textfx::NextCells get_next_cells(std::vector<textfx::FrameCell>& cells, int frames = 1);
 
     // Makes the prepared effect current (waiting for it at most 0.1 s) and
     // starts the next preparation either way.

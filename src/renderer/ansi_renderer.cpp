@@ -236,6 +236,19 @@ CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* su
     return curr;
 }
 
+CellMap ANSIRenderer::render_cells_delta(std::vector<Cell>& cells, SDL_Surface* surface, CellMap&& prev_cells,
+                                         int offset_x, int offset_y, int canvas_width, int canvas_height,
+                                         ChangedArea* changed) {
+    std::erase_if(cells, [&](const Cell& cell) {
+        return cell.row < 0 || cell.col < 0 || cell.row >= canvas_height || cell.col >= canvas_width;
+    });
+    CellMap curr = CellMap::from_cells(std::move(cells));
+    _paint_delta(prev_cells, curr, surface, offset_x, offset_y, changed);
+    cells = std::move(prev_cells).take_cells();
+    cells.clear();
+    return curr;
+}
+
 void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
                                 int offset_y, ChangedArea* changed) {
     _glyphs.begin_use();

@@ -99,6 +99,15 @@ public:
                                int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100,
                                ChangedArea* changed = nullptr);
 
+    // The same for a frame given as its cells rather than its text: row by
+    // row, left to right, at most one per position (any other order is
+    // sorted, the last of a position winning); cells off the canvas are
+    // left out. `cells` is taken over and on return holds storage to reuse,
+    // empty.
+    CellMap render_cells_delta(std::vector<Cell>& cells, SDL_Surface* surface, CellMap&& prev_cells,
+                               int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100,
+                               ChangedArea* changed = nullptr);
+
     // Draws every cell of the frame in text order, without clearing. With
     // `changed`, adds to it the pixels of every cell drawn.
     void render_frame(std::string_view frame, SDL_Surface* surface, int offset_x = 0, int offset_y = 0,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "renderer/ansi_renderer.hpp"
 #include "renderer/cells.hpp"
@@ -33,6 +34,15 @@ public:
     // pixels cleared or drawn to it. Returns the frame's cells.
     const CellMap& draw(std::string_view frame, SDL_Surface* surface, ChangedArea* changed = nullptr) {
         _cells = _renderer.render_frame_delta(frame, surface, std::move(_cells), _place.x, _place.y, _place.columns,
+                                              _place.rows, changed);
+        return _cells;
+    }
+
+    // The same for a frame given as its cells (see
+    // ANSIRenderer::render_cells_delta); `cells` comes back empty, with
+    // storage to reuse.
+    const CellMap& draw(std::vector<Cell>& cells, SDL_Surface* surface, ChangedArea* changed = nullptr) {
+        _cells = _renderer.render_cells_delta(cells, surface, std::move(_cells), _place.x, _place.y, _place.columns,
                                               _place.rows, changed);
         return _cells;
     }

@@ -28,15 +28,37 @@ MonitorEffect::MonitorEffect(const MonitorInfo& monitor_rect, const Config& run_
 
 void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed, int frames) {
     if (frames <= 0) return;
-    auto frame = effect_manager.get_next_frame(frames);
-    if (!frame) {
-        effect_manager.switch_to_next_effect();
-        // The old picture stays; the new effect draws over it as if the canvas were empty.
-        _replay.forget();
-        frame = effect_manager.get_next_frame();
+    if (_draw_next(surface, changed, frames)) return;
+    effect_manager.switch_to_next_effect();
+    // The old picture stays; the new effect draws over it as if the canvas were empty.
+    _replay.forget();
+    _draw_next(surface, changed, 1);
+}
+
+bool MonitorEffect::_draw_next(SDL_Surface* surface, ChangedArea* changed, int frames) {
+    if (effect_manager.current_gives_cells()) {
+        switch (effect_manager.get_next_cells(_frame_cells, frames)) {
+        case textfx::NextCells::ended:
+            return false;
+        case textfx::NextCells::same_frame:
+            return true;
+        case textfx::NextCells::new_frame:
+            break;
+        }
+        // As with an empty frame text, a frame of no cells draws nothing.
+        if (_frame_cells.empty()) return true;
+        _cells_to_draw.clear();
+        _cells_to_draw.reserve(_frame_cells.size());
+        for (const textfx::FrameCell& cell : _frame_cells) {
+            _cells_to_draw.push_back({cell.row, cell.column, cell.symbol, RGB{cell.red, cell.green, cell.blue}});
+        }
+        _replay.draw(_cells_to_draw, surface, changed);
+        return true;
     }
-    if (!frame || frame->empty()) return;
-    _replay.draw(*frame, surface, changed);
+    const auto frame = effect_manager.get_next_frame(frames);
+    if (!frame) return false;
+    if (!frame->empty()) _replay.draw(*frame, surface, changed);
+    return true;
 }
 
 void MonitorEffect::update_and_render_at(EffectClock::clock::time_point now, SDL_Surface* surface,

@@ -48,8 +48,16 @@ public:
     EffectManager effect_manager;
 
 private:
+    // Draws the current effect's frame `frames` frames on; false when the
+    // effect has ended.
+    bool _draw_next(SDL_Surface* surface, ChangedArea* changed, int frames);
+
     Replay _replay;  // the canvas at the monitor's place, and what it shows
     EffectClock _effect_clock;
+    // A frame's cells as the effect gives them and as they are drawn, kept
+    // from pass to pass for their storage.
+    std::vector<textfx::FrameCell> _frame_cells;
+    std::vector<Cell> _cells_to_draw;
 };
 
 // What the slot building needs from the run.

@@ -160,8 +160,11 @@ void Screensaver::run(bool fullscreen) {
         SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
         _present_whole = true;  // the first fill
         ChangedArea changed;
+        bool events_read = false;  // by the wait for this pass
         while (running) {
-            if (!_handle_events()) {
+            // Each look at the event queue asks the display server too: once a
+            // pass is enough, and the wait before the pass has done it.
+            if (!events_read && !_handle_events()) {
                 running = false;
                 break;
             }
@@ -171,7 +174,9 @@ void Screensaver::run(bool fullscreen) {
             for (auto& slot : monitor_effects) slot.update_and_render_at(now, screen, &changed);
             _present(changed);
             if (_services.after_pass) _services.after_pass(*this);
-            running = _wait_for_next_pass();
+            const PassWait wait = _wait_for_next_pass();
+            running = wait != PassWait::input_ends_the_run;
+            events_read = wait == PassWait::waited;
         }
     } catch (const std::exception& e) {
         report_line(std::cerr, std::string("Screensaver error: ") + e.what());
@@ -182,16 +187,20 @@ void Screensaver::run(bool fullscreen) {
     }
 }
 
-bool Screensaver::_wait_for_next_pass() {
+Screensaver::PassWait Screensaver::_wait_for_next_pass() {
     // The wait for the next pass is a wait for events, so input ends the run
     // at once at any frame rate instead of at the next pass (a second away at
     // one pass per second).
     const FrameClock::clock::time_point due = clock->schedule_next(_pass_rate);
+    PassWait result = PassWait::late;
     for (;;) {
         const auto left = due - FrameClock::clock::now();
-        if (left <= FrameClock::clock::duration::zero()) return true;
+        if (left <= FrameClock::clock::duration::zero()) return result;
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) != 0 && !_handle_events()) return false;
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) != 0 && !_handle_events()) {
+            return PassWait::input_ends_the_run;
+        }
+        result = PassWait::waited;
     }
 }
 

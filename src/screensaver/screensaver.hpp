@@ -82,9 +82,11 @@ private:
     std::pair<int, int> _init_display(bool fullscreen = true);
     void _build_slots(bool fullscreen, std::pair<int, int> window_size);
     bool _handle_events();
-    // Waits until the next pass is due, handling events as they come; false
-    // when they end the run.
-    bool _wait_for_next_pass();
+    // Waits until the next pass is due, handling events as they come.
+    // How the wait for the next pass ended: the wait looked at every event
+    // that came, or the pass was due before it began, or input ended the run.
+    enum class PassWait { waited, late, input_ends_the_run };
+    PassWait _wait_for_next_pass();
     [[nodiscard]] bool _layout_outdated(bool fullscreen);
     // Whether the monitors or their scales (the Preview window's monitor's
     // scale) differ from the layout's.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -154,6 +155,59 @@ TEST_F(MonitorSlots, EmptyFrameDrawsNothingAndBlankFrameClears) {
     EXPECT_EQ(pixels(), with_a);
     slot.update_and_render(surface.get());  // visible nothing: A is cleared
     EXPECT_EQ(pixels(), std::vector<Uint32>(with_a.size(), 0));
+}
+
+// A library effect that gives its frames as text only.
+class TextOnly final : public FrameSource {
+public:
+    explicit TextOnly(std::unique_ptr<FrameSource> effect) : _effect(std::move(effect)) {}
+    std::optional<std::string> next_frame() override { return _effect->next_frame(); }
+    int skip(int frames) override { return _effect->skip(frames); }
+
+private:
+    std::unique_ptr<FrameSource> _effect;
+};
+
+TEST_F(MonitorSlots, EffectsGivingCellsDrawWhatTheirTextDraws) {
+    // Two effects in turn, passes that skip frames, through the end of the
+    // first (its hold repeats one picture) and the switch to the second.
+    config.ascii_art = "\xe2\x96\x88\xe2\x96\x88 \xe2\x96\x93#\n \xe2\x96\x91\xe2\x96\x91 Q";
+    const auto builder = [](bool text_only) -> EffectBuilder {
+        // Built here and in the slot's worker, one at a time.
+        auto builds = std::make_shared<std::atomic<int>>(0);
+        return [builds, text_only](std::string_view, std::string_view art, int columns, int rows,
+                                   std::uint64_t) -> std::unique_ptr<FrameSource> {
+            auto effect = textfx::make_effect((*builds)++ == 0 ? "Decrypt" : "Rain", art, columns, rows, 11);
+            if (text_only) return std::make_unique<TextOnly>(std::move(effect));
+            return effect;
+        };
+    };
+    const MonitorInfo monitor{0, 0, 320, 240};
+    MonitorEffect by_cells(monitor, config, *renderer, {0, 0}, 0, builder(false));
+    MonitorEffect by_text(monitor, config, *renderer, {0, 0}, 0, builder(true));
+    ASSERT_TRUE(by_cells.effect_manager.current_gives_cells());
+    ASSERT_FALSE(by_text.effect_manager.current_gives_cells());
+    const Surface cells_surface(SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888));
+    const Surface text_surface(SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_FillRect(cells_surface.get(), nullptr, 0);
+    SDL_FillRect(text_surface.get(), nullptr, 0);
+    const std::size_t bytes = static_cast<std::size_t>(cells_surface->pitch) * 240;
+    bool switched = false;
+    for (int pass = 0; pass < 1400; ++pass) {
+        const int frames = 1 + pass % 3;
+        ChangedArea cells_changed;
+        ChangedArea text_changed;
+        by_cells.update_and_render(cells_surface.get(), &cells_changed, frames);
+        by_text.update_and_render(text_surface.get(), &text_changed, frames);
+        switched = switched || by_cells.effect_manager.get_current_effect_name() != config.enabled_effects.front();
+        ASSERT_EQ(std::memcmp(cells_surface->pixels, text_surface->pixels, bytes), 0) << "pass " << pass;
+        const auto a = cells_changed.rects();
+        const auto b = text_changed.rects();
+        ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                               [](const SDL_Rect& x, const SDL_Rect& y) { return SDL_RectEquals(&x, &y) == SDL_TRUE; }))
+            << "pass " << pass << ": the same area changed";
+    }
+    EXPECT_TRUE(switched) << "the test reaches the second effect";
 }
 
 TEST_F(MonitorSlots, SwitchKeepsTheOldPictureWhereTheNewEffectDrawsNothing) {

@@ -1,7 +1,8 @@
 // Every effect: frames passed over with skip() leave the effect exactly where
 // as many calls of next_frame() would, so a player that skips the frames it
 // has no time for shows the same frames, at the same ticks, up to the same
-// end. A sweep of the whole catalogue: built without sanitizers, in Release.
+// end; and the frames given as cells show what the frame text shows. A sweep
+// of the whole catalogue: built without sanitizers, in Release.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "block_letters/default_banner.hpp"
+#include "frame_grid.hpp"
 
 namespace {
 
@@ -46,6 +49,63 @@ TEST_P(EveryEffect, SkippedFramesLeaveTheSameFramesBehind) {
     }
     EXPECT_FALSE(skipping->next_frame().has_value());
     EXPECT_EQ(skipping->skip(5), 0) << "an ended effect has nothing left to skip";
+}
+
+frame_test::Grid grid_of(const std::vector<textfx::FrameCell>& cells) {
+    frame_test::Grid grid;
+    for (const textfx::FrameCell& cell : cells) {
+        const std::uint32_t colour = (std::uint32_t{cell.red} << 16) | (std::uint32_t{cell.green} << 8) | cell.blue;
+        grid[{cell.row, cell.column}] = {cell.symbol, colour};
+    }
+    return grid;
+}
+
+// Cells in reading order, one per place, on the canvas.
+std::string order_fault(const std::vector<textfx::FrameCell>& cells, int columns, int rows) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const textfx::FrameCell& cell = cells[i];
+        if (cell.row < 0 || cell.column < 0 || cell.row >= rows || cell.column >= columns) return "off the canvas";
+        if (i > 0 && std::pair{cells[i - 1].row, cells[i - 1].column} >= std::pair{cell.row, cell.column}) {
+            return "out of reading order";
+        }
+    }
+    return "";
+}
+
+TEST_P(EveryEffect, CellsShowWhatTheFrameTextShows) {
+    const std::string& name = GetParam();
+    const std::string& art = quorvane::DEFAULT_ASCII_ART;
+    constexpr int COLUMNS = 120, ROWS = 40;
+    constexpr std::uint64_t SEED = 5;
+    auto text = textfx::make_effect(name, art, COLUMNS, ROWS, SEED);
+    auto cells = textfx::make_effect(name, art, COLUMNS, ROWS, SEED);
+    ASSERT_TRUE(cells->gives_cells());
+    std::vector<textfx::FrameCell> given;
+    frame_test::Grid shown;
+    bool any_same = false;
+    for (int pass = 0;; ++pass) {
+        // Some passes skip frames, as a player that keeps time does.
+        const int skipped = pass % 5 == 4 ? 3 : 0;
+        ASSERT_EQ(text->skip(skipped), cells->skip(skipped));
+        const auto frame = text->next_frame();
+        const textfx::NextCells next = cells->next_cells(given);
+        if (!frame) {
+            EXPECT_EQ(next, textfx::NextCells::ended) << "pass " << pass;
+            break;
+        }
+        ASSERT_NE(next, textfx::NextCells::ended) << "the cells end early at pass " << pass;
+        const frame_test::ParsedFrame parsed = frame_test::parse_frame(*frame, COLUMNS, ROWS);
+        ASSERT_EQ(parsed.error, "") << "pass " << pass;
+        if (next == textfx::NextCells::same_frame) {
+            any_same = true;
+        } else {
+            ASSERT_EQ(order_fault(given, COLUMNS, ROWS), "") << "pass " << pass;
+            shown = grid_of(given);
+        }
+        ASSERT_TRUE(shown == parsed.grid) << "pass " << pass << (any_same ? " (after a same frame)" : "");
+    }
+    EXPECT_TRUE(any_same) << "the closing hold repeats its picture";
+    EXPECT_EQ(cells->next_cells(given), textfx::NextCells::ended);
 }
 
 std::vector<std::string> names() {

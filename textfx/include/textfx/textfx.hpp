@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace textfx {
 
@@ -23,12 +25,42 @@ inline constexpr int TICKS_PER_SECOND = 120;
 // whatever the art or canvas.
 inline constexpr int MAX_EFFECT_SECONDS = 100;
 
+// One character a frame shows: its place on the canvas (from 0), the
+// character (never a blank or control character) and its colour.
+struct FrameCell {
+    int row = 0;
+    int column = 0;
+    char32_t symbol = 0;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    friend constexpr bool operator==(const FrameCell&, const FrameCell&) = default;
+};
+
+// What next_cells() gave.
+enum class NextCells {
+    ended,       // the sequence has ended; `cells` is left as it was
+    new_frame,   // `cells` holds the next frame
+    same_frame,  // the next frame shows what the cells given last showed; `cells` is left as it was
+};
+
 // One running effect. Frames are produced on demand; the sequence is finite
 // and, once ended, every further call returns no value.
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
     virtual std::optional<std::string> next_frame() = 0;
+    // Whether next_cells() can give this source's frames.
+    [[nodiscard]] virtual bool gives_cells() const { return false; }
+    // The next frame, as next_frame() would give it, as the cells it shows:
+    // row by row, left to right, one per place, all on the canvas. A player
+    // that draws cells spares the frame text and reading it back, which on
+    // a full screen cost more than the animation. Only for a source that
+    // gives_cells(); any other throws std::logic_error.
+    virtual NextCells next_cells(std::vector<FrameCell>& /*cells*/) {
+        throw std::logic_error("this frame source gives its frames as text only");
+    }
     // Moves on by `frames` frames, as that many calls of next_frame() would,
     // without returning them; gives the number passed, fewer when the
     // sequence ended first. The library's effects compose no text for frames

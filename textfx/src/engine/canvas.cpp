@@ -146,4 +146,17 @@ std::string Canvas::to_frame() {
     return out;
 }
 
+void Canvas::to_cells(std::vector<FrameCell>& cells) const {
+    cells.clear();
+    for (int row = 0; row < _rows; ++row) {
+        if (_row_used[static_cast<std::size_t>(row)] == 0) continue;
+        const Slot* slots = &_slots[static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns)];
+        for (int column = 0; column < _columns; ++column) {
+            const Slot& slot = slots[column];
+            if (slot.symbol == 0) continue;
+            cells.push_back({row, column, slot.symbol, slot.colour.r, slot.colour.g, slot.colour.b});
+        }
+    }
+}
+
 }  // namespace textfx

@@ -13,6 +13,7 @@
 #include "engine/geometry.hpp"
 #include "engine/layout.hpp"
 #include "engine/prefetch.hpp"
+#include "textfx/textfx.hpp"
 
 namespace textfx {
 
@@ -59,6 +60,9 @@ public:
 
     // The frame text of what is on the canvas now.
     [[nodiscard]] std::string to_frame();
+    // What is on the canvas now as the cells it shows, row by row, into
+    // `cells` (replacing what it held): the frame text's cells.
+    void to_cells(std::vector<FrameCell>& cells) const;
 
 private:
     struct Slot {

@@ -29,6 +29,22 @@ std::optional<std::string> Effect::next_frame() {
     return *_held;
 }
 
+NextCells Effect::next_cells(std::vector<FrameCell>& cells) {
+    if (!advance()) return NextCells::ended;
+    if (_state == State::running) {
+        compose();
+        _canvas.to_cells(cells);
+        _cells_held = false;
+        return NextCells::new_frame;
+    }
+    // Holding: the picture of the hold's first frame stays.
+    if (_cells_held) return NextCells::same_frame;
+    compose();
+    _canvas.to_cells(cells);
+    _cells_held = true;
+    return NextCells::new_frame;
+}
+
 int Effect::skip(int frames) {
     int passed = 0;
     while (passed < frames && advance()) ++passed;
@@ -53,6 +69,7 @@ bool Effect::advance() {
             _state = State::holding;
             _hold_left = std::max(ticks(HOLD_SECONDS), ticks(SHORTEST_EFFECT_SECONDS) - _tick);
             _held.reset();
+            _cells_held = false;
         }
         return true;
     case State::holding:
@@ -65,11 +82,15 @@ bool Effect::advance() {
     return false;
 }
 
-std::string Effect::render() {
+void Effect::compose() {
     _canvas.clear();
     draw_backdrop(_canvas);
     stage.draw(_canvas);
     draw_marks(_canvas);
+}
+
+std::string Effect::render() {
+    compose();
     return _canvas.to_frame();
 }
 

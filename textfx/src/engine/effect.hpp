@@ -57,6 +57,8 @@ public:
     Effect& operator=(const Effect&) = delete;
 
     std::optional<std::string> next_frame() final;
+    [[nodiscard]] bool gives_cells() const final { return true; }
+    NextCells next_cells(std::vector<FrameCell>& cells) final;
     int skip(int frames) final;
 
 protected:
@@ -97,6 +99,8 @@ private:
 
     // Moves the state on to the next frame; false when there is none.
     bool advance();
+    // Draws the present picture on the canvas.
+    void compose();
     std::string render();
 
     Canvas _canvas;
@@ -106,6 +110,8 @@ private:
     // The finished picture, composed when first drawn: the hold may begin
     // in a frame that was skipped.
     std::optional<std::string> _held;
+    // The hold's picture has been given as cells.
+    bool _cells_held = false;
 };
 
 }  // namespace textfx
