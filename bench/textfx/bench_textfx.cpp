@@ -1,6 +1,7 @@
-// Build cost and mean frame time (frame text included) of every effect on the
-// 1080p-sized (174 x 51) and 4K-sized (349 x 102) canvases with the default
-// banner, plus the memory a built effect holds. Targets: build <= 5 ms for
+// Build cost and mean frame time (frame text included, and given as cells
+// as the screensaver takes them) of every effect on the 1080p-sized
+// (174 x 51) and 4K-sized (349 x 102) canvases with the default banner,
+// plus the memory a built effect holds. Targets: build <= 5 ms for
 // effects that animate the art (20 ms for whole-canvas ones), a frame
 // <= 0.25 ms for art-only effects (2 ms whole-canvas, 4K), under 8 MB built.
 // "4K-full" plays an art that fills the whole 4K canvas (portraits made from
@@ -88,6 +89,29 @@ void frames(benchmark::State& state, std::string name, Canvas canvas) {
     state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
 }
 
+// The same frames given as cells, as the screensaver draws them; each
+// iteration is one frame.
+void cells(benchmark::State& state, std::string name, Canvas canvas) {
+    std::uint64_t seed = 1;
+    auto effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, seed);
+    std::vector<textfx::FrameCell> given;
+    std::size_t shown = 0, count = 0;
+    for (auto _ : state) {
+        textfx::NextCells next = effect->next_cells(given);
+        if (next == textfx::NextCells::ended) {
+            state.PauseTiming();
+            effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, ++seed);
+            state.ResumeTiming();
+            next = effect->next_cells(given);
+        }
+        shown += given.size();
+        ++count;
+        benchmark::DoNotOptimize(next);
+        benchmark::DoNotOptimize(given.data());
+    }
+    state.counters["cells"] = count ? static_cast<double>(shown) / static_cast<double>(count) : 0.0;
+}
+
 // Frames passed over without their text (a pass that came late); each
 // iteration is one frame.
 void skips(benchmark::State& state, std::string name, Canvas canvas) {
@@ -113,6 +137,9 @@ const bool registered = [] {
             // (on the filled canvas, most of one run: its frames cost more).
             const int iterations = canvas.filled ? 2400 : 12000;
             benchmark::RegisterBenchmark(("frame/" + suffix).c_str(), frames, std::string(name), canvas)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(iterations);
+            benchmark::RegisterBenchmark(("cells/" + suffix).c_str(), cells, std::string(name), canvas)
                 ->Unit(benchmark::kMicrosecond)
                 ->Iterations(iterations);
             benchmark::RegisterBenchmark(("skip/" + suffix).c_str(), skips, std::string(name), canvas)
