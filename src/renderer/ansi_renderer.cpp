@@ -126,7 +126,7 @@ const Glyph& ANSIRenderer::_glyph(std::uint64_t key) {
 MaskBlit ANSIRenderer::_mask(const Cell& cell, int x, int y) {
     const Glyph& glyph = _glyph(_glyph_key(cell.ch, x, y));
     if (glyph.coverage.empty()) return {nullptr, {}, {}, x, y};
-    return {glyph.coverage.data(), glyph.ink, cell.color.clamped(), x, y};
+    return {glyph.coverage.data(), glyph.ink, cell.color.clamped(), x, y, glyph.solid};
 }
 
 Glyph ANSIRenderer::_render_glyph(std::uint64_t key) const {
@@ -153,6 +153,8 @@ Glyph ANSIRenderer::_render_glyph(std::uint64_t key) const {
                     cell.data() + static_cast<std::ptrdiff_t>(ink.y + y) * char_width + ink.x,
                     static_cast<std::size_t>(ink.w));
     }
+    glyph.solid = ink.x == 0 && ink.y == 0 && ink.w == char_width && ink.h == char_height &&
+                  std::ranges::all_of(glyph.coverage, [](std::uint8_t c) { return c == 255; });
     return glyph;
 }
 

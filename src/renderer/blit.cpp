@@ -326,8 +326,13 @@ void paint_cells(SDL_Surface& target, int cell_width, int cell_height, RGB backg
             const CellPaint& ahead = cells[i + PREFETCH_DISTANCE];
             prefetch_under({ahead.glyph.x, ahead.glyph.y, cell_width, cell_height}, target);
         }
-        // Filled, then the glyph laid over while the cell's lines are still in cache.
         const CellPaint& cell = cells[i];
+        // A full block covers all the background would have: one fill.
+        if (direct && cell.glyph.solid) {
+            fill_cell(cell, cell_width, cell_height, direct_pixel(*target.format, cell.glyph.color), target, direct);
+            continue;
+        }
+        // Filled, then the glyph laid over while the cell's lines are still in cache.
         if (cell.clear) fill_cell(cell, cell_width, cell_height, fill, target, direct);
         blend_mask(cell.glyph, target, direct);
     }

@@ -18,6 +18,9 @@ struct MaskBlit {
     RGB color;  // components 0-255
     int x;
     int y;
+    // The coverage is full over the whole cell: painting the cell is
+    // filling it with the colour, with no clearing first.
+    bool solid = false;
 };
 
 // Lays every glyph onto `target` in list order, within the target's clip

@@ -26,6 +26,9 @@ inline constexpr std::size_t GLYPH_MEMORY_BUDGET = std::size_t{48} << 20;
 struct Glyph {
     std::vector<std::uint8_t> coverage;
     SDL_Rect ink{};
+    // Full coverage over the whole cell (a full block): drawing it is
+    // filling the cell with its colour.
+    bool solid = false;
 };
 
 // The renderer's two caches on one memory budget: glyphs (coverage, drawn

@@ -122,7 +122,11 @@ void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size)
 bool Screensaver::_handle_events() {
     std::vector<SDL_Event> batch;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    // One look at the system's queue, then everything it brought. (Polling
+    // event by event would stop at the marker the waits leave where a poll
+    // began, and leave what was queued behind it for a later pass.)
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         // What the system showed of the window may be gone (uncovered,
         // restored, resized): the next present copies all of it.
         if (event.type == SDL_WINDOWEVENT &&
