@@ -12,7 +12,8 @@ CanvasCells::CanvasCells(Stage& stage, const Rect& canvas, Random& random)
       _area(canvas),
       _art(static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height()), -1),
       _looks(_art.size()),
-      _slot(_art.size(), -1) {
+      _slot(_art.size(), -1),
+      _shown_at(_art.size(), -1) {
     for (std::size_t i = 0; i < stage.art_count(); ++i) {
         const Cell home = stage.art(i).home;
         if (_area.contains(home)) _art[index(home)] = static_cast<std::int32_t>(i);
@@ -54,6 +55,19 @@ void CanvasCells::play(Cell cell, std::shared_ptr<const Scene> scene) {
 
 void CanvasCells::show(std::size_t index, const Scene& scene, std::size_t frame) {
     _looks[index] = {frame_symbol(scene, frame, U' ', _random), scene.frames()[frame].colour};
+    const bool shows = !is_blank(_looks[index].symbol);
+    std::int32_t& at = _shown_at[index];
+    if (shows && at < 0) {
+        at = static_cast<std::int32_t>(_shown.size());
+        _shown.push_back(static_cast<std::uint32_t>(index));
+    } else if (!shows && at >= 0) {
+        // The last one takes its place.
+        const std::uint32_t last = _shown.back();
+        _shown[static_cast<std::size_t>(at)] = last;
+        _shown_at[last] = at;
+        _shown.pop_back();
+        at = -1;
+    }
 }
 
 void CanvasCells::tick() {
@@ -79,6 +93,16 @@ void CanvasCells::tick() {
 void CanvasCells::draw(Canvas& canvas) const {
     if (_looks.empty()) return;
     const std::size_t width = static_cast<std::size_t>(_area.width());
+    // Few shown: those alone. Many: every look in reading order, which
+    // reads and writes memory in turn.
+    if (_shown.size() * 4 < _looks.size()) {
+        for (const std::uint32_t index : _shown) {
+            const Appearance& look = _looks[index];
+            canvas.put({_area.left + static_cast<int>(index % width), _area.top + static_cast<int>(index / width)},
+                       look.symbol, look.colour);
+        }
+        return;
+    }
     for (int row = 0; row < _area.height(); ++row) {
         const Appearance* looks = &_looks[static_cast<std::size_t>(row) * width];
         for (std::size_t column = 0; column < width; ++column) {
@@ -94,6 +118,8 @@ void CanvasCells::clear() {
     for (const Playing& playing : _playing) _slot[playing.index] = -1;
     _playing.clear();
     std::fill(_looks.begin(), _looks.end(), Appearance{});
+    for (const std::uint32_t index : _shown) _shown_at[index] = -1;
+    _shown.clear();
 }
 
 }  // namespace textfx

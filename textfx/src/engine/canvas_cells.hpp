@@ -62,6 +62,11 @@ private:
     std::vector<Appearance> _looks;       // blank cells only
     std::vector<std::int32_t> _slot;      // where a blank cell plays in _playing, -1 when still
     std::vector<Playing> _playing;
+    // The blank cells whose look shows a glyph, in no order, and where each
+    // is in that list (-1 for none): most of a canvas is dark at any moment,
+    // and drawing need not read every look.
+    std::vector<std::uint32_t> _shown;
+    std::vector<std::int32_t> _shown_at;
 };
 
 }  // namespace textfx
