@@ -50,34 +50,30 @@ std::unique_ptr<FrameSource> EffectManager::SharedState::_create_effect_iterator
     return builder(enabled_effects.at(index), text, canvas_width, canvas_height, random.seed());
 }
 
-std::optional<std::string> EffectManager::get_next_frame(int frames) {
-    if (!_current_iterator) return std::nullopt;
+template <typename Result, typename Take>
+Result EffectManager::_take_next(int frames, Result ended, Take&& take) {
+    if (!_current_iterator) return ended;
     try {
         if (frames > 1) _current_iterator->skip(frames - 1);
-        auto frame = _current_iterator->next_frame();
-        if (!frame) _current_iterator.reset();  // ended: every further request reports the end
-        return frame;
+        Result result = take(*_current_iterator);
+        if (result == ended) _current_iterator.reset();  // ended: every further request reports the end
+        return result;
     } catch (...) {
         _state->failures->report_current_exception(_state->enabled_effects[_state->_current_index]);
         _current_iterator.reset();  // a failing effect counts as ended
-        return std::nullopt;
+        return ended;
     }
+}
+
+std::optional<std::string> EffectManager::get_next_frame(int frames) {
+    return _take_next(frames, std::optional<std::string>{}, [](FrameSource& source) { return source.next_frame(); });
 }
 
 bool EffectManager::current_gives_cells() const { return _current_iterator && _current_iterator->gives_cells(); }
 
 textfx::NextCells EffectManager::get_next_cells(std::vector<textfx::FrameCell>& cells, int frames) {
-    if (!_current_iterator) return textfx::NextCells::ended;
-    try {
-        if (frames > 1) _current_iterator->skip(frames - 1);
-        const textfx::NextCells result = _current_iterator->next_cells(cells);
-        if (result == textfx::NextCells::ended) _current_iterator.reset();
-        return result;
-    } catch (...) {
-        _state->failures->report_current_exception(_state->enabled_effects[_state->_current_index]);
-        _current_iterator.reset();
-        return textfx::NextCells::ended;
-    }
+    return _take_next(frames, textfx::NextCells::ended,
+                      [&cells](FrameSource& source) { return source.next_cells(cells); });
 }
 
 void EffectManager::switch_to_next_effect() {

@@ -61,6 +61,11 @@ public:
     [[nodiscard]] const std::vector<std::string>& enabled_effects() const { return _state->enabled_effects; }
 
 private:
+    // The current effect's frame `frames` on, taken by `take`; `ended` when
+    // the effect has ended or failed (a failure is logged once).
+    template <typename Result, typename Take>
+    Result _take_next(int frames, Result ended, Take&& take);
+
     // Everything a preparation worker touches. Workers are never joined, so
     // they share ownership of it: a worker that finishes after its manager is
     // gone hands over into this state and then lets it go.

@@ -60,7 +60,7 @@ void ChangedArea::_join_columns(const std::vector<SDL_Rect>& bands) {
 
 bool ChangedArea::_joined_within(int gap) {
     _bridged.clear();
-    for (const SDL_Rect& run : _sorted) {
+    for (const SDL_Rect& run : _runs) {
         if (!_bridged.empty()) {
             SDL_Rect& last = _bridged.back();
             if (same_band(last, run) && run.x <= last.x + last.w + gap) {
@@ -77,18 +77,15 @@ bool ChangedArea::_joined_within(int gap) {
 std::span<const SDL_Rect> ChangedArea::rects() {
     if (_runs.empty()) return {};
     // Several monitors add their cells one after the other: bands first.
-    _sorted = _runs;
-    if (!std::is_sorted(_sorted.begin(), _sorted.end(), band_order)) {
-        std::sort(_sorted.begin(), _sorted.end(), band_order);
-    }
+    if (!std::is_sorted(_runs.begin(), _runs.end(), band_order)) std::sort(_runs.begin(), _runs.end(), band_order);
     if (_joined_within(0)) return _joined;
 
     // Too many: the narrowest gap within bands whose bridging leaves few
     // enough, found by halving the range of the gaps there are.
     _gaps.clear();
-    for (std::size_t i = 1; i < _sorted.size(); ++i) {
-        const SDL_Rect& last = _sorted[i - 1];
-        if (same_band(last, _sorted[i])) _gaps.push_back(std::max(0, _sorted[i].x - (last.x + last.w)));
+    for (std::size_t i = 1; i < _runs.size(); ++i) {
+        const SDL_Rect& last = _runs[i - 1];
+        if (same_band(last, _runs[i])) _gaps.push_back(std::max(0, _runs[i].x - (last.x + last.w)));
     }
     std::sort(_gaps.begin(), _gaps.end());
     _gaps.erase(std::unique(_gaps.begin(), _gaps.end()), _gaps.end());

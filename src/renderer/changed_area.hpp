@@ -40,14 +40,13 @@ public:
 private:
     // Joins runs of `bands` in the same columns of touching bands into _joined.
     void _join_columns(const std::vector<SDL_Rect>& bands);
-    // _sorted with the gaps of at most `gap` pixels within a band bridged,
+    // The runs with the gaps of at most `gap` pixels within a band bridged,
     // then joined by columns into _joined; true when few enough are left.
     bool _joined_within(int gap);
 
     std::size_t _max_rects;
     std::vector<SDL_Rect> _runs;
     // Working space, kept from pass to pass.
-    std::vector<SDL_Rect> _sorted;
     std::vector<SDL_Rect> _bridged;
     std::vector<SDL_Rect> _joined;
     std::vector<int> _gaps;

@@ -31,17 +31,13 @@ std::optional<std::string> Effect::next_frame() {
 
 NextCells Effect::next_cells(std::vector<FrameCell>& cells) {
     if (!advance()) return NextCells::ended;
-    if (_state == State::running) {
-        compose();
-        _canvas.to_cells(cells);
-        _cells_held = false;
-        return NextCells::new_frame;
+    if (_state != State::running) {
+        // Holding: the picture of the hold's first frame stays.
+        if (_cells_held) return NextCells::same_frame;
+        _cells_held = true;
     }
-    // Holding: the picture of the hold's first frame stays.
-    if (_cells_held) return NextCells::same_frame;
     compose();
     _canvas.to_cells(cells);
-    _cells_held = true;
     return NextCells::new_frame;
 }
 
