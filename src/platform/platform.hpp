@@ -69,6 +69,11 @@ public:
     // Whether a display library event is such a message.
     [[nodiscard]] virtual bool announces_display_change(const SDL_Event& event) const = 0;
 
+    // Waits up to `timeout_ms` for input to reach the display library for
+    // `window` (or for a signal), without taking it: true where there may be
+    // events to read now, false where the time ran out.
+    [[nodiscard]] virtual bool wait_for_events(SDL_Window* window, int timeout_ms) const = 0;
+
     // Raises the window above all others. Throws PlatformError on failure.
     virtual void make_topmost(SDL_Window* window) const = 0;
 

@@ -10,8 +10,11 @@
 // factors) that differ from one desktop to the next; a wrong guess would
 // double or halve the art. The font size alone sets the size here.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <memory>
@@ -111,6 +114,20 @@ public:
     void listen_for_display_changes() const override {}
     bool announces_display_change(const SDL_Event&) const override { return false; }
 
+    // SDL's own wait reads the X connection several times for each wait (a
+    // pump on entry, another before sleeping, a look after), which adds up
+    // at 120 waits a second. Here the connection is only watched: what SDL
+    // or Xlib hold already can be read now, anything else arrives on the
+    // socket, and the run reads the queue only then.
+    bool wait_for_events(SDL_Window* window, int timeout_ms) const override {
+        Display* display = x_display(window);
+        if (display == nullptr) return wait_for_sdl_events(timeout_ms);
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0) return true;
+        XFlush(display);
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        return poll(&connection, 1, std::max(0, timeout_ms)) != 0;
+    }
+
     void make_topmost(SDL_Window* window) const override {
         if (window == nullptr) throw PlatformError("no window");
         SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
@@ -126,6 +143,18 @@ public:
             rates.push_back(SDL_GetCurrentDisplayMode(i, &mode) == 0 ? std::max(0, mode.refresh_rate) : 0);
         }
         return rates;
+    }
+
+private:
+    // The window's connection to the X server; none where SDL draws
+    // through another system.
+    static Display* x_display(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+            return nullptr;
+        }
+        return info.info.x11.display;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/sdl_video.hpp"
 
 namespace quorvane {
 namespace {
@@ -138,6 +139,11 @@ public:
         constexpr UINT dpi_changed = 0x02E0;
         const UINT message = event.syswm.msg->msg.win.msg;
         return message == dpi_changed || message == WM_DISPLAYCHANGE;
+    }
+
+    // The display library's own wait sleeps on the thread's message queue.
+    bool wait_for_events(SDL_Window*, int timeout_ms) const override {
+        return wait_for_sdl_events(timeout_ms);
     }
 
     void make_topmost(SDL_Window* window) const override {

@@ -30,4 +30,15 @@ private:
     bool _started = false;
 };
 
+// The display library's own wait for events, for `Platform::wait_for_events`
+// where nothing cheaper watches the system's queue. Its wait and its poll
+// stop at the marker an earlier wait left in the queue, so events pushed
+// behind that marker are looked for first.
+inline bool wait_for_sdl_events(int timeout_ms) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (timeout_ms > 0) return SDL_WaitEventTimeout(nullptr, timeout_ms) != 0;
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 }  // namespace quorvane

@@ -18,6 +18,7 @@ constexpr const char* window_caption = "Quorvane";
 // How often a full-screen run asks whether the desktop's bounds changed; not
 // every system announces a change of resolution as an event.
 constexpr Uint64 desktop_check_interval_ms = 1000;
+constexpr Uint64 event_read_interval_ms = 1000;
 
 [[noreturn]] void throw_sdl_error(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
@@ -120,6 +121,7 @@ void Screensaver::_build_slots(bool fullscreen, std::pair<int, int> window_size)
 }
 
 bool Screensaver::_handle_events() {
+    _next_event_read = SDL_GetTicks64() + event_read_interval_ms;
     std::vector<SDL_Event> batch;
     SDL_Event event;
     // One look at the system's queue, then everything it brought. (Polling
@@ -160,27 +162,18 @@ void Screensaver::run(bool fullscreen) {
         const auto window_size = _init_display(fullscreen);
         _pace_to_the_screen();
         _build_slots(fullscreen, window_size);
-        running = true;
         SDL_FillRect(screen, nullptr, map_colour(screen->format, config.background_color));
         _present_whole = true;  // the first fill
         ChangedArea changed;
-        bool events_read = false;  // by the wait for this pass
+        running = _handle_events();
         while (running) {
-            // Each look at the event queue asks the display server too: once a
-            // pass is enough, and the wait before the pass has done it.
-            if (!events_read && !_handle_events()) {
-                running = false;
-                break;
-            }
             if (_layout_outdated(fullscreen)) _follow_display_change(fullscreen);
             changed.clear();
             const auto now = EffectClock::clock::now();
             for (auto& slot : monitor_effects) slot.update_and_render_at(now, screen, &changed);
             _present(changed);
             if (_services.after_pass) _services.after_pass(*this);
-            const PassWait wait = _wait_for_next_pass();
-            running = wait != PassWait::input_ends_the_run;
-            events_read = wait == PassWait::waited;
+            running = _wait_for_next_pass();
         }
     } catch (const std::exception& e) {
         report_line(std::cerr, std::string("Screensaver error: ") + e.what());
@@ -191,20 +184,22 @@ void Screensaver::run(bool fullscreen) {
     }
 }
 
-Screensaver::PassWait Screensaver::_wait_for_next_pass() {
+bool Screensaver::_wait_for_next_pass() {
     // The wait for the next pass is a wait for events, so input ends the run
-    // at once at any frame rate instead of at the next pass (a second away at
-    // one pass per second).
+    // at once at any frame rate instead of at the next pass (a second away
+    // at one pass per second). Reading the queue asks the display server
+    // too, so it is read when the wait sees events come; and once a second
+    // anyway, for what the display library does only when its queue is read
+    // (a signal becomes a quit event there).
     const FrameClock::clock::time_point due = clock->schedule_next(_pass_rate);
-    PassWait result = PassWait::late;
+    if (SDL_GetTicks64() >= _next_event_read && !_handle_events()) return false;
     for (;;) {
-        const auto left = due - FrameClock::clock::now();
-        if (left <= FrameClock::clock::duration::zero()) return result;
+        // A pass that came late still looks whether events came meanwhile.
+        const auto left = std::max(due - FrameClock::clock::now(), FrameClock::clock::duration::zero());
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) != 0 && !_handle_events()) {
-            return PassWait::input_ends_the_run;
-        }
-        result = PassWait::waited;
+        const bool events = _services.platform->wait_for_events(_window.get(), static_cast<int>(wait.count()));
+        if (events && !_handle_events()) return false;
+        if (!events && FrameClock::clock::now() >= due) return true;
     }
 }
 

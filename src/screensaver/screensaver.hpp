@@ -82,11 +82,9 @@ private:
     std::pair<int, int> _init_display(bool fullscreen = true);
     void _build_slots(bool fullscreen, std::pair<int, int> window_size);
     bool _handle_events();
-    // Waits until the next pass is due, handling events as they come.
-    // How the wait for the next pass ended: the wait looked at every event
-    // that came, or the pass was due before it began, or input ended the run.
-    enum class PassWait { waited, late, input_ends_the_run };
-    PassWait _wait_for_next_pass();
+    // Waits until the next pass is due, handling events as they come;
+    // false where input ends the run.
+    bool _wait_for_next_pass();
     [[nodiscard]] bool _layout_outdated(bool fullscreen);
     // Whether the monitors or their scales (the Preview window's monitor's
     // scale) differ from the layout's.
@@ -117,6 +115,8 @@ private:
     // When the desktop bounds and scales are next compared with the
     // layout's, in SDL ticks.
     Uint64 _next_desktop_check = 0;
+    // When the event queue is read even if the wait saw nothing come.
+    Uint64 _next_event_read = 0;
     bool _present_whole = true;
     // Passes per second: the target, held to the fastest monitor's refresh
     // rate; set as the run starts.

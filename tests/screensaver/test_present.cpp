@@ -1,17 +1,21 @@
 // The run copies only what changed to the screen: under the test X server,
-// what the screen shows after a pass is exactly the window's surface.
+// what the screen shows after a pass is exactly the window's surface. And
+// the run's wait watches the X server's connection itself.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screensaver/screensaver.hpp"
@@ -117,6 +121,51 @@ TEST(PresentOnlyChanges, ScreenEqualsTheWindowSurfaceAfterEveryPassLooked) {
     EXPECT_EQ(passes, *looked_at.rbegin()) << err.text();
     EXPECT_TRUE(mismatches.empty()) << mismatches.front();
     EXPECT_GT(last_foreground, 0) << "the effects drew something, so later passes presented parts";
+}
+
+TEST(WaitForThePass, AMessageFromTheXServerEndsTheRunAtOnce) {
+    // The wait sleeps on the X connection, not in the display library: a
+    // message that arrives there mid-wait (the window asked to close, from
+    // another client) must end the run then, not at the next pass a second
+    // later.
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs the test X display";
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("HOME", ::testing::TempDir().c_str(), 1);
+    using steady = std::chrono::steady_clock;
+    FakePlatform platform;
+    Config config{.target_fps = 1};
+    int passes = 0;
+    steady::time_point sent;
+    std::thread sender;
+    ScreensaverServices services{&platform, catalogue_builder(), [&](Screensaver& s) {
+        if (++passes > 1) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_EQ(SDL_GetWindowWMInfo(s.window(), &info), SDL_TRUE);
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        const Window window = info.info.x11.window;
+        sender = std::thread([window, &sent] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const std::unique_ptr<Display, int (*)(Display*)> other(XOpenDisplay(nullptr), XCloseDisplay);
+            if (!other) return;
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = window;
+            close.xclient.message_type = XInternAtom(other.get(), "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = static_cast<long>(XInternAtom(other.get(), "WM_DELETE_WINDOW", False));
+            close.xclient.data.l[1] = CurrentTime;
+            sent = steady::now();
+            XSendEvent(other.get(), window, False, NoEventMask, &close);
+            XFlush(other.get());
+        });
+    }};
+    StreamCapture err(std::cerr);
+    Screensaver(config, services).run(false);
+    const steady::time_point ended = steady::now();
+    if (sender.joinable()) sender.join();
+    EXPECT_EQ(passes, 1) << err.text();
+    EXPECT_LT(ended - sent, std::chrono::milliseconds(500)) << "ended at the next pass, not at the message";
 }
 
 }  // namespace

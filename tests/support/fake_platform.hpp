@@ -36,6 +36,10 @@ public:
     }
     std::vector<int> refresh_rates() const override { return refresh_rates_hz; }
     double window_scale(SDL_Window*) const override { return window_scale_factor; }
+    // The real wait: the run's tests end it with real input.
+    bool wait_for_events(SDL_Window* window, int timeout_ms) const override {
+        return system_platform().wait_for_events(window, timeout_ms);
+    }
     void listen_for_display_changes() const override {}
     bool announces_display_change(const SDL_Event& event) const override {
         return display_change_event && event.type == *display_change_event;
