@@ -130,21 +130,29 @@ private:
 
     const std::shared_ptr<const Scene>& beam_scene(Cell cell, bool row) {
         const Colour final_colour = cells.final_colour(cell);
-        return _scenes.get(SceneCache::key(final_colour, row ? 0 : 1), [&](Scene& scene) {
+        // A blank cell's own symbol is a space, which its fade to dim would
+        // show in every colour as nothing: its scene ends with the beam, and
+        // most of the canvas stops ticking that much sooner.
+        const bool blank = cells.art_at(cell) == nullptr;
+        return _scenes.get(SceneCache::key(final_colour, (row ? 0 : 1) + (blank ? 2 : 0)), [&](Scene& scene) {
             if (row) {
                 scene.add_gradient(_config.row_symbols, _config.beam_gradient.spectrum(), _config.beam_seconds_per_colour);
             } else {
                 scene.add_gradient(_config.column_symbols, _config.beam_gradient.spectrum(),
                                    _config.beam_seconds_per_colour);
             }
-            scene.add_colours(fade(final_colour, scale_lightness(final_colour, _config.dim), _config.dim_colours),
-                              _config.dim_seconds_per_colour);
+            if (blank) {
+                scene.add_colours(std::array{BLACK}, _config.dim_seconds_per_colour);
+            } else {
+                scene.add_colours(fade(final_colour, scale_lightness(final_colour, _config.dim), _config.dim_colours),
+                                  _config.dim_seconds_per_colour);
+            }
         });
     }
 
     const std::shared_ptr<const Scene>& brighten(const Character& character) {
         const Colour final_colour = character.final_colour;
-        return _scenes.get(SceneCache::key(final_colour, 2), [&](Scene& scene) {
+        return _scenes.get(SceneCache::key(final_colour, 4), [&](Scene& scene) {
             auto colours = fade(scale_lightness(final_colour, _config.dim), _config.front, _config.flare_colours);
             const auto settle = fade(_config.front, final_colour, _config.brighten_colours);
             colours.insert(colours.end(), settle.begin() + 1, settle.end());
