@@ -209,12 +209,11 @@ SDL_Surface& drawing_target(SDL_Surface* surface) {
 
 }  // namespace
 
-void ANSIRenderer::_report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin,
-                                const SDL_Rect& area) const {
+void ANSIRenderer::_report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin) const {
     if (changed == nullptr) return;
-    const SDL_Rect part{origin.first + area.x, origin.second + area.y, area.w, area.h};
+    const SDL_Rect cell{origin.first, origin.second, char_width, char_height};
     SDL_Rect visible;
-    if (SDL_IntersectRect(&part, &surface.clip_rect, &visible) == SDL_TRUE) changed->add(visible);
+    if (SDL_IntersectRect(&cell, &surface.clip_rect, &visible) == SDL_TRUE) changed->add(visible);
 }
 
 CellMap ANSIRenderer::render_frame_delta(std::string_view frame, SDL_Surface* surface, const CellMap& prev_cells,
@@ -256,38 +255,16 @@ void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, 
                                 int offset_y, ChangedArea* changed) {
     _glyphs.begin_use();
     _paint_list.clear();
-    // Every cell position is met once, in the walk's row-major order, with
-    // what it showed and what it shows now (either may be none).
-    const auto paint = [&](const Cell* old_cell, const Cell* new_cell) {
-        const Cell& cell = new_cell != nullptr ? *new_cell : *old_cell;
+    // Every cell position is met once, in the walk's row-major order,
+    // whether it is cleared, drawn or both.
+    const auto paint = [&](const Cell& cell, bool clear, bool draw) {
         const auto origin = _cell_origin(cell, offset_x, offset_y);
         if (!origin) return;
-        const auto [x, y] = *origin;
-        const CellPaint op{new_cell != nullptr ? _mask(*new_cell, x, y) : MaskBlit{nullptr, {}, {}, x, y},
-                           old_cell != nullptr};
+        const CellPaint op{draw ? _mask(cell, origin->first, origin->second)
+                                : MaskBlit{nullptr, {}, {}, origin->first, origin->second},
+                           clear};
         if (op.clear || op.glyph.coverage != nullptr) _paint_list.push_back(op);
-        if (surface == nullptr || changed == nullptr) return;
-        // Outside both glyphs' ink the cell shows the background before and
-        // after. The screen's copies cost by the line far more than by the
-        // pixel: a cell whose glyphs' ink spans at most half its lines (a
-        // beam's bar, a dash, a drop of rain) copies those lines alone,
-        // across the whole cell so that a row of such glyphs still joins
-        // into one rectangle; any other cell copies whole, like its
-        // neighbours.
-        const int most_lines = char_height / 2;
-        int top = char_height;
-        int bottom = 0;
-        const auto cover = [&](const MaskBlit& glyph) {
-            if (glyph.coverage == nullptr) return;
-            top = std::min(top, glyph.ink.y);
-            bottom = std::max(bottom, glyph.ink.y + glyph.ink.h);
-        };
-        cover(op.glyph);
-        if (old_cell != nullptr && bottom - top <= most_lines) cover(_mask(*old_cell, x, y));
-        if (bottom <= top) return;
-        const SDL_Rect lines = bottom - top <= most_lines ? SDL_Rect{0, top, char_width, bottom - top}
-                                                          : SDL_Rect{0, 0, char_width, char_height};
-        _report_cell(changed, *surface, *origin, lines);
+        if (surface != nullptr) _report_cell(changed, *surface, *origin);
     };
 
     // Both maps are sorted by position: one merge walk finds the vanished
@@ -300,19 +277,19 @@ void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, 
         const Cell& old_cell = before[i];
         const Cell& new_cell = after[j];
         if (position_before(old_cell, new_cell)) {
-            paint(&old_cell, nullptr);
+            paint(old_cell, true, false);
             ++i;
         } else if (position_before(new_cell, old_cell)) {
-            paint(nullptr, &new_cell);
+            paint(new_cell, false, true);
             ++j;
         } else {
-            if (old_cell.ch != new_cell.ch || old_cell.color != new_cell.color) paint(&old_cell, &new_cell);
+            if (old_cell.ch != new_cell.ch || old_cell.color != new_cell.color) paint(new_cell, true, true);
             ++i;
             ++j;
         }
     }
-    for (; i < before.size(); ++i) paint(&before[i], nullptr);
-    for (; j < after.size(); ++j) paint(nullptr, &after[j]);
+    for (; i < before.size(); ++i) paint(before[i], true, false);
+    for (; j < after.size(); ++j) paint(after[j], false, true);
 
     // Every glyph stays inside its own cell, so clearing a cell removes all
     // it drew, and no two cells share a pixel.
@@ -329,11 +306,10 @@ void ANSIRenderer::render_frame(std::string_view frame, SDL_Surface* surface, in
     _draw_list.clear();
     for (const Cell& cell : cells) {
         if (const auto origin = _cell_origin(cell, offset_x, offset_y)) {
-            // Laying a glyph over the surface changes only its ink.
             if (const MaskBlit glyph = _mask(cell, origin->first, origin->second); glyph.coverage != nullptr) {
                 _draw_list.push_back(glyph);
-                if (surface != nullptr) _report_cell(changed, *surface, *origin, glyph.ink);
             }
+            if (surface != nullptr) _report_cell(changed, *surface, *origin);
         }
     }
     if (!_draw_list.empty()) blit_masks(drawing_target(surface), _draw_list);

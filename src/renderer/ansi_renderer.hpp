@@ -154,10 +154,7 @@ private:
     [[nodiscard]] MaskBlit _mask(const Cell& cell, int x, int y);
     void _paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
                       int offset_y, ChangedArea* changed);
-    // Reports the part `area` (in the cell's own pixels) of the cell at
-    // `origin` as changed, as far as it is on the surface.
-    void _report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin,
-                      const SDL_Rect& area) const;
+    void _report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin) const;
     [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
                                                                   int offset_y) const;
 

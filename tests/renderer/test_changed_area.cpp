@@ -6,12 +6,10 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "renderer/ansi_renderer.hpp"
@@ -202,44 +200,6 @@ TEST(ChangedArea, DrawingReportsEveryPixelItChangesAndNothingWhenNothingChanged)
                           &changed);
     EXPECT_FALSE(changed.empty());
     EXPECT_EQ(uncovered_change(*before, *fresh, changed.rects()), "");
-}
-
-TEST(ChangedArea, AChangeOfThinGlyphsReportsOnlyTheLinesTheirInkSpans) {
-    // A beam of low bars changing colour: one rectangle across the run,
-    // only as tall as the bars; a tall glyph's change is its whole cell.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ANSIRenderer renderer{14, BACKGROUND, packaged_only()};
-    const SurfacePtr surface = make_canvas(20 * renderer.char_width, 3 * renderer.char_height, BACKGROUND);
-    const SurfacePtr before = make_canvas(surface->w, surface->h, BACKGROUND);
-    Replay replay(renderer, {20, 3, 0, 0});
-    ChangedArea changed;
-    const auto bars = [](int colour) {
-        std::string frame = "\x1b[38;5;" + std::to_string(colour) + "m\x1b[2;3H";
-        for (int i = 0; i < 10; ++i) frame += "\xe2\x96\x81";  // a low bar
-        return frame;
-    };
-    replay.draw(bars(1), surface.get(), &changed);
-    for (const auto& [frame, thin] : {std::pair{bars(2), true}, std::pair{bars(3) + "\x1b[2;8HW", false}}) {
-        SDL_BlitSurface(surface.get(), nullptr, before.get(), nullptr);
-        changed.clear();
-        replay.draw(frame, surface.get(), &changed);
-        const auto rects = changed.rects();
-        EXPECT_EQ(uncovered_change(*before, *surface, rects), "");
-        const int row_top = renderer.char_height;
-        if (thin) {
-            ASSERT_EQ(rects.size(), 1u);
-            EXPECT_EQ(rects[0].x, 2 * renderer.char_width);
-            EXPECT_EQ(rects[0].w, 10 * renderer.char_width);
-            EXPECT_GT(rects[0].y, row_top);
-            EXPECT_LE(rects[0].h, renderer.char_height / 2);
-        } else {
-            // The W's cell whole; the bars on either side keep to their lines.
-            ASSERT_EQ(rects.size(), 3u);
-            EXPECT_TRUE(std::ranges::any_of(rects, [&](const SDL_Rect& r) {
-                return r.x == 7 * renderer.char_width && r.y == row_top && r.h == renderer.char_height;
-            }));
-        }
-    }
 }
 
 }  // namespace
