@@ -128,13 +128,18 @@ private:
         }
     }
 
+    // The scenes are cached by final colour and kind.
+    enum class SceneKind { row_beam, column_beam, blank_row_beam, blank_column_beam, brighten };
+
     const std::shared_ptr<const Scene>& beam_scene(Cell cell, bool row) {
         const Colour final_colour = cells.final_colour(cell);
         // A blank cell's own symbol is a space, which its fade to dim would
         // show in every colour as nothing: its scene ends with the beam, and
         // most of the canvas stops ticking that much sooner.
         const bool blank = cells.art_at(cell) == nullptr;
-        return _scenes.get(SceneCache::key(final_colour, (row ? 0 : 1) + (blank ? 2 : 0)), [&](Scene& scene) {
+        const SceneKind kind = blank ? (row ? SceneKind::blank_row_beam : SceneKind::blank_column_beam)
+                                     : (row ? SceneKind::row_beam : SceneKind::column_beam);
+        return _scenes.get(SceneCache::key(final_colour, static_cast<int>(kind)), [&](Scene& scene) {
             if (row) {
                 scene.add_gradient(_config.row_symbols, _config.beam_gradient.spectrum(), _config.beam_seconds_per_colour);
             } else {
@@ -142,7 +147,7 @@ private:
                                    _config.beam_seconds_per_colour);
             }
             if (blank) {
-                scene.add_colours(std::array{BLACK}, _config.dim_seconds_per_colour);
+                scene.add_colours(std::array{final_colour}, _config.dim_seconds_per_colour);
             } else {
                 scene.add_colours(fade(final_colour, scale_lightness(final_colour, _config.dim), _config.dim_colours),
                                   _config.dim_seconds_per_colour);
@@ -152,7 +157,7 @@ private:
 
     const std::shared_ptr<const Scene>& brighten(const Character& character) {
         const Colour final_colour = character.final_colour;
-        return _scenes.get(SceneCache::key(final_colour, 4), [&](Scene& scene) {
+        return _scenes.get(SceneCache::key(final_colour, static_cast<int>(SceneKind::brighten)), [&](Scene& scene) {
             auto colours = fade(scale_lightness(final_colour, _config.dim), _config.front, _config.flare_colours);
             const auto settle = fade(_config.front, final_colour, _config.brighten_colours);
             colours.insert(colours.end(), settle.begin() + 1, settle.end());
