@@ -76,6 +76,11 @@ textfx::NextCells EffectManager::get_next_cells(std::vector<textfx::FrameCell>& 
                       [&cells](FrameSource& source) { return source.next_cells(cells); });
 }
 
+textfx::NextCells EffectManager::get_next_changes(std::vector<textfx::FrameCell>& changes, int frames) {
+    return _take_next(frames, textfx::NextCells::ended,
+                      [&changes](FrameSource& source) { return source.next_changes(changes); });
+}
+
 void EffectManager::switch_to_next_effect() {
     _state->_preload_ready.wait_for(SWITCH_WAIT);
     {

@@ -48,6 +48,9 @@ public:
     // The same as get_next_frame(), as the frame's cells: textfx::NextCells
     // ended once the effect has ended or failed.
     textfx::NextCells get_next_cells(std::vector<textfx::FrameCell>& cells, int frames = 1);
+    // The same as the cells that changed since the last call for this
+    // effect (textfx::FrameSource::next_changes).
+    textfx::NextCells get_next_changes(std::vector<textfx::FrameCell>& changes, int frames = 1);
 
     // Makes the prepared effect current (waiting for it at most 0.1 s) and
     // starts the next preparation either way.

@@ -251,6 +251,31 @@ CellMap ANSIRenderer::render_cells_delta(std::vector<Cell>& cells, SDL_Surface* 
     return curr;
 }
 
+void ANSIRenderer::_add_paint(const Cell& cell, bool clear, bool draw, const SDL_Surface* surface, int offset_x,
+                              int offset_y, ChangedArea* changed) {
+    const auto origin = _cell_origin(cell, offset_x, offset_y);
+    if (!origin) return;
+    const CellPaint op{draw ? _mask(cell, origin->first, origin->second)
+                            : MaskBlit{nullptr, {}, {}, origin->first, origin->second},
+                       clear};
+    if (op.clear || op.glyph.coverage != nullptr) _paint_list.push_back(op);
+    if (surface != nullptr) _report_cell(changed, *surface, *origin);
+}
+
+void ANSIRenderer::render_changes(std::span<const Cell> changes, SDL_Surface* surface, int offset_x, int offset_y,
+                                  int canvas_width, int canvas_height, ChangedArea* changed) {
+    _glyphs.begin_use();
+    _paint_list.clear();
+    for (const Cell& cell : changes) {
+        if (cell.row < 0 || cell.col < 0 || cell.row >= canvas_height || cell.col >= canvas_width) continue;
+        // What the cell showed before is not known here: it is always cleared.
+        _add_paint(cell, true, cell.ch != 0, surface, offset_x, offset_y, changed);
+    }
+    if (!_paint_list.empty()) {
+        paint_cells(drawing_target(surface), char_width, char_height, background_color, _paint_list);
+    }
+}
+
 void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
                                 int offset_y, ChangedArea* changed) {
     _glyphs.begin_use();
@@ -258,13 +283,7 @@ void ANSIRenderer::_paint_delta(const CellMap& prev_cells, const CellMap& curr, 
     // Every cell position is met once, in the walk's row-major order,
     // whether it is cleared, drawn or both.
     const auto paint = [&](const Cell& cell, bool clear, bool draw) {
-        const auto origin = _cell_origin(cell, offset_x, offset_y);
-        if (!origin) return;
-        const CellPaint op{draw ? _mask(cell, origin->first, origin->second)
-                                : MaskBlit{nullptr, {}, {}, origin->first, origin->second},
-                           clear};
-        if (op.clear || op.glyph.coverage != nullptr) _paint_list.push_back(op);
-        if (surface != nullptr) _report_cell(changed, *surface, *origin);
+        _add_paint(cell, clear, draw, surface, offset_x, offset_y, changed);
     };
 
     // Both maps are sorted by position: one merge walk finds the vanished

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -108,6 +109,14 @@ public:
                                int offset_x = 0, int offset_y = 0, int canvas_width = 200, int canvas_height = 100,
                                ChangedArea* changed = nullptr);
 
+    // Repaints the cells in `changes`, each one what its cell of the canvas
+    // shows now (a cell of character 0 shows nothing): cleared to the
+    // background, then drawn. For a player that is given the cells that
+    // changed instead of whole frames. Cells off the canvas are left out;
+    // with `changed`, adds the pixels of every cell repainted to it.
+    void render_changes(std::span<const Cell> changes, SDL_Surface* surface, int offset_x, int offset_y,
+                        int canvas_width, int canvas_height, ChangedArea* changed = nullptr);
+
     // Draws every cell of the frame in text order, without clearing. With
     // `changed`, adds to it the pixels of every cell drawn.
     void render_frame(std::string_view frame, SDL_Surface* surface, int offset_x = 0, int offset_y = 0,
@@ -155,6 +164,9 @@ private:
     void _paint_delta(const CellMap& prev_cells, const CellMap& curr, SDL_Surface* surface, int offset_x,
                       int offset_y, ChangedArea* changed);
     void _report_cell(ChangedArea* changed, const SDL_Surface& surface, std::pair<int, int> origin) const;
+    // Adds the cell to the paint list: cleared first or not, drawn or not.
+    void _add_paint(const Cell& cell, bool clear, bool draw, const SDL_Surface* surface, int offset_x, int offset_y,
+                    ChangedArea* changed);
     [[nodiscard]] std::optional<std::pair<int, int>> _cell_origin(const Cell& cell, int offset_x,
                                                                   int offset_y) const;
 

@@ -37,7 +37,9 @@ void MonitorEffect::update_and_render(SDL_Surface* surface, ChangedArea* changed
 
 bool MonitorEffect::_draw_next(SDL_Surface* surface, ChangedArea* changed, int frames) {
     if (effect_manager.current_gives_cells()) {
-        switch (effect_manager.get_next_cells(_frame_cells, frames)) {
+        // Only what changed since the last frame drawn: on a canvas full of
+        // art most of each frame is what the screen already shows.
+        switch (effect_manager.get_next_changes(_frame_cells, frames)) {
         case textfx::NextCells::ended:
             return false;
         case textfx::NextCells::same_frame:
@@ -45,14 +47,12 @@ bool MonitorEffect::_draw_next(SDL_Surface* surface, ChangedArea* changed, int f
         case textfx::NextCells::new_frame:
             break;
         }
-        // As with an empty frame text, a frame of no cells draws nothing.
-        if (_frame_cells.empty()) return true;
         _cells_to_draw.clear();
         _cells_to_draw.reserve(_frame_cells.size());
         for (const textfx::FrameCell& cell : _frame_cells) {
             _cells_to_draw.push_back({cell.row, cell.column, cell.symbol, RGB{cell.red, cell.green, cell.blue}});
         }
-        _replay.draw(_cells_to_draw, surface, changed);
+        renderer.render_changes(_cells_to_draw, surface, offset_x, offset_y, canvas_width, canvas_height, changed);
         return true;
     }
     const auto frame = effect_manager.get_next_frame(frames);

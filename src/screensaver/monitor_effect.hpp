@@ -52,10 +52,12 @@ private:
     // effect has ended.
     bool _draw_next(SDL_Surface* surface, ChangedArea* changed, int frames);
 
-    Replay _replay;  // the canvas at the monitor's place, and what it shows
+    // The canvas at the monitor's place, and what it shows, for an effect
+    // that gives its frames as text.
+    Replay _replay;
     EffectClock _effect_clock;
-    // A frame's cells as the effect gives them and as they are drawn, kept
-    // from pass to pass for their storage.
+    // A frame's changed cells as the effect gives them and as they are
+    // drawn, kept from pass to pass for their storage.
     std::vector<textfx::FrameCell> _frame_cells;
     std::vector<Cell> _cells_to_draw;
 };

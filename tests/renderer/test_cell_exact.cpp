@@ -1,7 +1,8 @@
 // Every cell exact: what delta drawing leaves on the surface is the picture
-// of the last frame alone, for every effect; block and box-drawing
-// characters fill and join their cells pixel for pixel; the glyph memory
-// stays bounded; glyphs blend right on every target format.
+// of the last frame alone, for every effect, whether whole frames or only
+// their changes are drawn; block and box-drawing characters fill and join
+// their cells pixel for pixel; the glyph memory stays bounded; glyphs blend
+// right on every target format.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,15 @@ std::string first_difference(const SDL_Surface& a, const SDL_Surface& b) {
     return "";
 }
 
+// Where `screen` first differs from `frame` drawn alone on `fresh` (which
+// is filled with the background first), or "".
+std::string difference_from_fresh(ANSIRenderer& renderer, const SDL_Surface& screen, SDL_Surface& fresh,
+                                  const std::string& frame) {
+    SDL_FillRect(&fresh, nullptr, map_colour(fresh.format, BACKGROUND));
+    Replay(renderer, {COLUMNS, ROWS}).draw(frame, &fresh);
+    return first_difference(screen, fresh);
+}
+
 class EveryEffectDrawn : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite() { use_no_display(); }
@@ -76,9 +86,7 @@ TEST_P(EveryEffectDrawn, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
     const SurfacePtr screen = make_canvas(width, height, BACKGROUND);
     const SurfacePtr fresh = make_canvas(width, height, BACKGROUND);
     const auto compare = [&](const std::string& frame, long long index) {
-        SDL_FillRect(fresh.get(), nullptr, map_colour(fresh->format, BACKGROUND));
-        Replay(renderer, {COLUMNS, ROWS}).draw(frame, fresh.get());
-        const std::string at = first_difference(*screen, *fresh);
+        const std::string at = difference_from_fresh(renderer, *screen, *fresh, frame);
         EXPECT_EQ(at, "") << GetParam() << ": frame " << index << " differs from its fresh picture at " << at;
         return at.empty();
     };
@@ -103,6 +111,53 @@ TEST_P(EveryEffectDrawn, DeltaDrawingLeavesThePictureOfTheFrameAlone) {
     ASSERT_GT(index, 0) << GetParam() << " gave no frame";
     replay.draw(last, screen.get());
     compare(last, index - 1);
+}
+
+TEST_P(EveryEffectDrawn, DrawingTheChangesLeavesThePictureOfTheFrameAlone) {
+    // As a monitor slot plays an effect: only the cells that changed are
+    // repainted, and frames it has no time for are skipped.
+    ANSIRenderer renderer{18, BACKGROUND, packaged_only()};
+    const int width = COLUMNS * renderer.char_width;
+    const int height = ROWS * renderer.char_height;
+    const SurfacePtr screen = make_canvas(width, height, BACKGROUND);
+    const SurfacePtr fresh = make_canvas(width, height, BACKGROUND);
+    const auto text = textfx::make_effect(GetParam(), DEFAULT_ASCII_ART, COLUMNS, ROWS, 11);
+    const auto changing = textfx::make_effect(GetParam(), DEFAULT_ASCII_ART, COLUMNS, ROWS, 11);
+    const long long stride = (MOST_FRAMES + FRAME_BUDGET - 1) / FRAME_BUDGET;
+    std::vector<textfx::FrameCell> changes;
+    std::vector<Cell> cells;
+    std::string picture;  // the text of the last frame that showed anything
+    long long index = 0;
+    long long next_check = 1;
+    for (;; ++index) {
+        // Every frame at first; later only every stride-th.
+        if (index >= FRAME_BUDGET / 2 && index % stride != 0) {
+            const int skip = static_cast<int>(stride - index % stride);
+            ASSERT_EQ(text->skip(skip), changing->skip(skip));
+            index += skip;
+        }
+        auto frame = text->next_frame();
+        const textfx::NextCells next = changing->next_changes(changes);
+        if (!frame) {
+            ASSERT_EQ(next, textfx::NextCells::ended);
+            break;
+        }
+        ASSERT_NE(next, textfx::NextCells::ended) << GetParam() << ": frame " << index;
+        if (!frame->empty()) picture = std::move(*frame);
+        cells.clear();
+        for (const textfx::FrameCell& c : changes) {
+            cells.push_back({c.row, c.column, c.symbol, RGB{c.red, c.green, c.blue}});
+        }
+        renderer.render_changes(cells, screen.get(), 0, 0, COLUMNS, ROWS);
+        if (index >= next_check || index % 97 == 0) {
+            next_check = std::max(next_check, index) * 4;
+            const std::string at = difference_from_fresh(renderer, *screen, *fresh, picture);
+            ASSERT_EQ(at, "") << GetParam() << ": frame " << index << " differs from its fresh picture at " << at;
+        }
+    }
+    ASSERT_GT(index, 0) << GetParam() << " gave no frame";
+    const std::string at = difference_from_fresh(renderer, *screen, *fresh, picture);
+    EXPECT_EQ(at, "") << GetParam() << ": the last frame differs from its fresh picture at " << at;
 }
 
 std::vector<std::string> effect_names() {

@@ -40,6 +40,13 @@ private:
     std::size_t _next = 0;
 };
 
+// The colour of pixel (x, y) of a 32-bit surface.
+Uint32 pixel_at(const SDL_Surface& surface, int x, int y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(surface.pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface.pitch);
+    return row[x] & 0x00FFFFFFu;
+}
+
 // A real effect that tells the test what it handed out.
 struct Played {
     std::string last;
@@ -192,15 +199,41 @@ TEST_F(MonitorSlots, EffectsGivingCellsDrawWhatTheirTextDraws) {
     SDL_FillRect(cells_surface.get(), nullptr, 0);
     SDL_FillRect(text_surface.get(), nullptr, 0);
     const std::size_t bytes = static_cast<std::size_t>(cells_surface->pitch) * 240;
+    // The first effect's last picture, where the second one starts.
+    const Surface old_picture(SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888));
+    // Whether the old picture shows anything in the cell of pixel (x, y).
+    const auto old_cell_shows = [&](int x, int y) {
+        const int w = renderer->char_width, h = renderer->char_height;
+        for (int cy = y / h * h; cy < std::min(240, (y / h + 1) * h); ++cy) {
+            for (int cx = x / w * w; cx < std::min(320, (x / w + 1) * w); ++cx) {
+                if (pixel_at(*old_picture, cx, cy) != 0) return true;
+            }
+        }
+        return false;
+    };
     bool switched = false;
     for (int pass = 0; pass < 1400; ++pass) {
         const int frames = 1 + pass % 3;
         ChangedArea cells_changed;
         ChangedArea text_changed;
+        if (!switched) SDL_BlitSurface(text_surface.get(), nullptr, old_picture.get(), nullptr);
         by_cells.update_and_render(cells_surface.get(), &cells_changed, frames);
         by_text.update_and_render(text_surface.get(), &text_changed, frames);
         switched = switched || by_cells.effect_manager.get_current_effect_name() != config.enabled_effects.front();
-        ASSERT_EQ(std::memcmp(cells_surface->pixels, text_surface->pixels, bytes), 0) << "pass " << pass;
+        if (!switched) {
+            ASSERT_EQ(std::memcmp(cells_surface->pixels, text_surface->pixels, bytes), 0) << "pass " << pass;
+        } else {
+            // From the switch on, the new effect's cells are drawn from the
+            // text over the old picture as it stands, and from the cells on
+            // cleared cells: they differ only where the old picture showed
+            // a glyph.
+            for (int y = 0; y < 240; ++y) {
+                for (int x = 0; x < 320; ++x) {
+                    if (pixel_at(*cells_surface, x, y) == pixel_at(*text_surface, x, y)) continue;
+                    ASSERT_TRUE(old_cell_shows(x, y)) << "pass " << pass << " differs at " << x << "," << y;
+                }
+            }
+        }
         const auto a = cells_changed.rects();
         const auto b = text_changed.rects();
         ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end(),

@@ -1,8 +1,9 @@
 // Every effect: frames passed over with skip() leave the effect exactly where
 // as many calls of next_frame() would, so a player that skips the frames it
 // has no time for shows the same frames, at the same ticks, up to the same
-// end; and the frames given as cells show what the frame text shows. A sweep
-// of the whole catalogue: built without sanitizers, in Release.
+// end; the frames given as cells show what the frame text shows, and the
+// changes from frame to frame add up to those cells. A sweep of the whole
+// catalogue: built without sanitizers, in Release.
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,54 @@ TEST_P(EveryEffect, CellsShowWhatTheFrameTextShows) {
     }
     EXPECT_TRUE(any_same) << "the closing hold repeats its picture";
     EXPECT_EQ(cells->next_cells(given), textfx::NextCells::ended);
+}
+
+TEST_P(EveryEffect, ChangesBringThePictureToWhatTheCellsShow) {
+    const std::string& name = GetParam();
+    const std::string& art = quorvane::DEFAULT_ASCII_ART;
+    constexpr int COLUMNS = 120, ROWS = 40;
+    constexpr std::uint64_t SEED = 7;
+    auto whole = textfx::make_effect(name, art, COLUMNS, ROWS, SEED);
+    auto changing = textfx::make_effect(name, art, COLUMNS, ROWS, SEED);
+    std::vector<textfx::FrameCell> cells;
+    std::vector<textfx::FrameCell> changes;
+    frame_test::Grid shown;
+    frame_test::Grid drawn;
+    int changed_frames = 0;
+    for (int pass = 0;; ++pass) {
+        // Frames skipped in between are not counted in the changes either.
+        const int skipped = pass % 7 == 6 ? 4 : 0;
+        ASSERT_EQ(whole->skip(skipped), changing->skip(skipped));
+        const textfx::NextCells next_whole = whole->next_cells(cells);
+        const textfx::NextCells next = changing->next_changes(changes);
+        if (next_whole == textfx::NextCells::ended) {
+            EXPECT_EQ(next, textfx::NextCells::ended) << "pass " << pass;
+            break;
+        }
+        ASSERT_NE(next, textfx::NextCells::ended) << "the changes end early at pass " << pass;
+        // A frame of nothing leaves the picture as it was.
+        if (next_whole == textfx::NextCells::new_frame && !cells.empty()) shown = grid_of(cells);
+        if (next == textfx::NextCells::same_frame) {
+            ASSERT_TRUE(changes.empty()) << "pass " << pass;
+        } else {
+            ASSERT_FALSE(changes.empty()) << "a new frame with no changes at pass " << pass;
+            ++changed_frames;
+        }
+        ASSERT_EQ(order_fault(changes, COLUMNS, ROWS), "") << "pass " << pass;
+        for (const textfx::FrameCell& change : changes) {
+            const std::pair place{change.row, change.column};
+            if (change.symbol == 0) {
+                ASSERT_EQ(drawn.erase(place), 1U) << "an empty cell emptied at pass " << pass;
+            } else {
+                const frame_test::Grid one = grid_of({change});
+                ASSERT_NE(drawn[place], one.at(place)) << "an unchanged cell given at pass " << pass;
+                drawn[place] = one.at(place);
+            }
+        }
+        ASSERT_TRUE(drawn == shown) << "pass " << pass;
+    }
+    EXPECT_GT(changed_frames, 1);
+    EXPECT_EQ(changing->next_changes(changes), textfx::NextCells::ended);
 }
 
 std::vector<std::string> names() {

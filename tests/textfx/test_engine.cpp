@@ -208,6 +208,45 @@ TEST(Canvas, WritesColourOnlyWhenItChanges) {
     EXPECT_EQ(canvas.to_frame(), "");
 }
 
+TEST(Canvas, ChangesAreTheCellsThatDifferFromTheLastChanges) {
+    Canvas canvas(6, 3);
+    std::vector<FrameCell> changes;
+    const auto cell = [](int row, int column, char32_t symbol, Colour colour) {
+        return FrameCell{row, column, symbol, colour.r, colour.g, colour.b};
+    };
+    canvas.put({0, 0}, U'a', "ff0000"_hex);
+    canvas.put({4, 0}, U'b', "ff0000"_hex);
+    canvas.put({2, 2}, U'c', "00ff00"_hex);
+    canvas.to_changes(changes);
+    EXPECT_EQ(changes, (std::vector{cell(0, 0, U'a', "ff0000"_hex), cell(0, 4, U'b', "ff0000"_hex),
+                                    cell(2, 2, U'c', "00ff00"_hex)}));
+
+    // The same picture drawn again: nothing.
+    canvas.clear();
+    canvas.put({0, 0}, U'a', "ff0000"_hex);
+    canvas.put({4, 0}, U'b', "ff0000"_hex);
+    canvas.put({2, 2}, U'c', "00ff00"_hex);
+    canvas.to_changes(changes);
+    EXPECT_TRUE(changes.empty());
+
+    // Another colour, another symbol, a cell emptied on a row left empty, a new cell.
+    canvas.clear();
+    canvas.put({0, 0}, U'a', "0000ff"_hex);
+    canvas.put({4, 0}, U'z', "ff0000"_hex);
+    canvas.put({5, 1}, U'd', "ffffff"_hex);
+    canvas.to_changes(changes);
+    EXPECT_EQ(changes, (std::vector{cell(0, 0, U'a', "0000ff"_hex), cell(0, 4, U'z', "ff0000"_hex),
+                                    cell(1, 5, U'd', "ffffff"_hex), cell(2, 2, 0, BLACK)}));
+
+    // Frame text in between does not count.
+    canvas.clear();
+    EXPECT_EQ(canvas.to_frame(), "");
+    canvas.to_changes(changes);
+    EXPECT_EQ(changes, (std::vector{cell(0, 0, 0, BLACK), cell(0, 4, 0, BLACK), cell(1, 5, 0, BLACK)}));
+    canvas.to_changes(changes);
+    EXPECT_TRUE(changes.empty());
+}
+
 TEST(Motion, PathTakesLengthOverSpeedAndArrivesExactly) {
     Random random(1);
     const Layout layout("x", 40, 20);

@@ -38,11 +38,12 @@ struct FrameCell {
     friend constexpr bool operator==(const FrameCell&, const FrameCell&) = default;
 };
 
-// What next_cells() gave.
+// What next_cells() or next_changes() gave.
 enum class NextCells {
     ended,       // the sequence has ended; `cells` is left as it was
-    new_frame,   // `cells` holds the next frame
-    same_frame,  // the next frame shows what the cells given last showed; `cells` is left as it was
+    new_frame,   // `cells` holds the next frame (next_changes: its changes)
+    same_frame,  // the next frame shows what the frame given last showed; `cells` is left as it
+                 // was (next_changes: `changes` is empty)
 };
 
 // One running effect. Frames are produced on demand; the sequence is finite
@@ -59,6 +60,18 @@ public:
     // a full screen cost more than the animation. Only for a source that
     // gives_cells(); any other throws std::logic_error.
     virtual NextCells next_cells(std::vector<FrameCell>& /*cells*/) {
+        throw std::logic_error("this frame source gives its frames as text only");
+    }
+    // The next frame as the cells in which it differs from the frame the
+    // last call of next_changes() gave (the first call: from an empty
+    // canvas), row by row, left to right: a cell that now shows nothing
+    // comes with symbol 0. A player that keeps what it drew needs no more,
+    // and most frames change a small part of the canvas. Frames given by
+    // the other calls or skipped in between do not count; `same_frame`
+    // when nothing differs, and for a frame that shows nothing at all (its
+    // text would be empty: a player keeps the picture it has). Only for a
+    // source that gives_cells(); any other throws std::logic_error.
+    virtual NextCells next_changes(std::vector<FrameCell>& /*changes*/) {
         throw std::logic_error("this frame source gives its frames as text only");
     }
     // Moves on by `frames` frames, as that many calls of next_frame() would,

@@ -92,6 +92,10 @@ void Canvas::clear() {
     }
 }
 
+bool Canvas::empty() const {
+    return std::ranges::all_of(_row_used, [](int used) { return used == 0; });
+}
+
 char32_t Canvas::symbol_at(Cell cell) const {
     if (!on_canvas(cell)) return 0;
     return _slots[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(_columns) +
@@ -156,6 +160,32 @@ void Canvas::to_cells(std::vector<FrameCell>& cells) const {
             if (slot.symbol == 0) continue;
             cells.push_back({row, column, slot.symbol, slot.colour.r, slot.colour.g, slot.colour.b});
         }
+    }
+}
+
+void Canvas::to_changes(std::vector<FrameCell>& changes) {
+    changes.clear();
+    if (_shown.size() != _slots.size()) {
+        _shown.assign(_slots.size(), Shown{});
+        _row_shown.assign(static_cast<std::size_t>(_rows), 0);
+    }
+    for (int row = 0; row < _rows; ++row) {
+        const std::size_t r = static_cast<std::size_t>(row);
+        if (_row_used[r] == 0 && _row_shown[r] == 0) continue;
+        const std::size_t first = r * static_cast<std::size_t>(_columns);
+        const Slot* slots = &_slots[first];
+        Shown* shown = &_shown[first];
+        bool any = false;
+        for (int column = 0; column < _columns; ++column) {
+            const Slot& slot = slots[column];
+            Shown& was = shown[column];
+            any = any || slot.symbol != 0;
+            // An empty cell's colour means nothing.
+            if (slot.symbol == was.symbol && (slot.symbol == 0 || slot.colour == was.colour)) continue;
+            was = slot.symbol == 0 ? Shown{} : Shown{slot.symbol, slot.colour};
+            changes.push_back({row, column, was.symbol, was.colour.r, was.colour.g, was.colour.b});
+        }
+        _row_shown[r] = static_cast<char>(any);
     }
 }
 

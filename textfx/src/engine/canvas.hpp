@@ -25,6 +25,8 @@ public:
     [[nodiscard]] int rows() const { return _rows; }
 
     void clear();
+    // Nothing shows on the canvas.
+    [[nodiscard]] bool empty() const;
     // An overlay: later puts win, whatever was there. Cells off the canvas
     // are ignored; a blank symbol empties the cell. (Inline: whole-canvas
     // effects put every cell of the screen each frame.)
@@ -63,6 +65,11 @@ public:
     // What is on the canvas now as the cells it shows, row by row, into
     // `cells` (replacing what it held): the frame text's cells.
     void to_cells(std::vector<FrameCell>& cells) const;
+    // The cells in which the canvas now differs from what the last call
+    // found, row by row, into `changes` (replacing what it held); a cell
+    // that emptied comes with symbol 0. The first call compares with an
+    // empty canvas.
+    void to_changes(std::vector<FrameCell>& changes);
 
 private:
     struct Slot {
@@ -96,6 +103,15 @@ private:
     int _rows;
     std::vector<Slot> _slots;
     std::vector<int> _row_used;  // used slots per row, so empty rows cost nothing
+    // What to_changes() last found: each cell's symbol and colour, and per
+    // row whether any showed. Made at the first call: a player of frame
+    // text or whole frames never needs it.
+    struct Shown {
+        char32_t symbol = 0;
+        Colour colour;
+    };
+    std::vector<Shown> _shown;
+    std::vector<char> _row_shown;
     std::size_t _size_hint = 0;  // last frame's length, to reserve once
     std::vector<char> _row_text;  // one row's text is written here, then appended whole
 };

@@ -41,6 +41,27 @@ NextCells Effect::next_cells(std::vector<FrameCell>& cells) {
     return NextCells::new_frame;
 }
 
+NextCells Effect::next_changes(std::vector<FrameCell>& changes) {
+    if (!advance()) return NextCells::ended;
+    if (_state != State::running) {
+        if (_changes_held) {
+            changes.clear();
+            return NextCells::same_frame;
+        }
+        _changes_held = true;
+    }
+    compose();
+    // A frame with nothing on it leaves the picture as it is, as its empty
+    // text and its empty cells do: the changes stay those from the picture
+    // the player last drew.
+    if (_canvas.empty()) {
+        changes.clear();
+        return NextCells::same_frame;
+    }
+    _canvas.to_changes(changes);
+    return changes.empty() ? NextCells::same_frame : NextCells::new_frame;
+}
+
 int Effect::skip(int frames) {
     int passed = 0;
     while (passed < frames && advance()) ++passed;
@@ -66,6 +87,7 @@ bool Effect::advance() {
             _hold_left = std::max(ticks(HOLD_SECONDS), ticks(SHORTEST_EFFECT_SECONDS) - _tick);
             _held.reset();
             _cells_held = false;
+            _changes_held = false;
         }
         return true;
     case State::holding:

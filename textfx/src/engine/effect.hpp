@@ -59,6 +59,7 @@ public:
     std::optional<std::string> next_frame() final;
     [[nodiscard]] bool gives_cells() const final { return true; }
     NextCells next_cells(std::vector<FrameCell>& cells) final;
+    NextCells next_changes(std::vector<FrameCell>& changes) final;
     int skip(int frames) final;
 
 protected:
@@ -110,8 +111,9 @@ private:
     // The finished picture, composed when first drawn: the hold may begin
     // in a frame that was skipped.
     std::optional<std::string> _held;
-    // The hold's picture has been given as cells.
+    // The hold's picture has been given as cells, and as changes.
     bool _cells_held = false;
+    bool _changes_held = false;
 };
 
 }  // namespace textfx
