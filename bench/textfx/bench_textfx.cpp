@@ -89,22 +89,25 @@ void frames(benchmark::State& state, std::string name, Canvas canvas) {
     state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
 }
 
-// The same frames given as cells, as the screensaver draws them; each
-// iteration is one frame.
-void cells(benchmark::State& state, std::string name, Canvas canvas) {
+// What a frame is given as: all its cells, or the cells that changed.
+using CellCall = textfx::NextCells (textfx::FrameSource::*)(std::vector<textfx::FrameCell>&);
+
+// The same frames given as cells (or as the changes the screensaver draws);
+// each iteration is one frame.
+void cells(benchmark::State& state, std::string name, Canvas canvas, CellCall call) {
     std::uint64_t seed = 1;
     auto effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, seed);
     std::vector<textfx::FrameCell> given;
     std::size_t shown = 0, count = 0;
     for (auto _ : state) {
-        textfx::NextCells next = effect->next_cells(given);
+        textfx::NextCells next = ((*effect).*call)(given);
         if (next == textfx::NextCells::ended) {
             state.PauseTiming();
             effect = textfx::make_effect(name, canvas.art(), canvas.columns, canvas.rows, ++seed);
             state.ResumeTiming();
-            next = effect->next_cells(given);
+            next = ((*effect).*call)(given);
         }
-        shown += given.size();
+        if (next == textfx::NextCells::new_frame) shown += given.size();
         ++count;
         benchmark::DoNotOptimize(next);
         benchmark::DoNotOptimize(given.data());
@@ -139,7 +142,12 @@ const bool registered = [] {
             benchmark::RegisterBenchmark(("frame/" + suffix).c_str(), frames, std::string(name), canvas)
                 ->Unit(benchmark::kMicrosecond)
                 ->Iterations(iterations);
-            benchmark::RegisterBenchmark(("cells/" + suffix).c_str(), cells, std::string(name), canvas)
+            benchmark::RegisterBenchmark(("cells/" + suffix).c_str(), cells, std::string(name), canvas,
+                                         &textfx::FrameSource::next_cells)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(iterations);
+            benchmark::RegisterBenchmark(("changes/" + suffix).c_str(), cells, std::string(name), canvas,
+                                         &textfx::FrameSource::next_changes)
                 ->Unit(benchmark::kMicrosecond)
                 ->Iterations(iterations);
             benchmark::RegisterBenchmark(("skip/" + suffix).c_str(), skips, std::string(name), canvas)

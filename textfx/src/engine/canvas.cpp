@@ -166,7 +166,7 @@ void Canvas::to_cells(std::vector<FrameCell>& cells) const {
 void Canvas::to_changes(std::vector<FrameCell>& changes) {
     changes.clear();
     if (_shown.size() != _slots.size()) {
-        _shown.assign(_slots.size(), Shown{});
+        _shown.assign(_slots.size(), 0);
         _row_shown.assign(static_cast<std::size_t>(_rows), 0);
     }
     for (int row = 0; row < _rows; ++row) {
@@ -174,18 +174,17 @@ void Canvas::to_changes(std::vector<FrameCell>& changes) {
         if (_row_used[r] == 0 && _row_shown[r] == 0) continue;
         const std::size_t first = r * static_cast<std::size_t>(_columns);
         const Slot* slots = &_slots[first];
-        Shown* shown = &_shown[first];
-        bool any = false;
+        std::uint64_t* shown = &_shown[first];
         for (int column = 0; column < _columns; ++column) {
+            const std::uint64_t key = shown_key(slots[column]);
+            if (key == shown[column]) continue;
+            shown[column] = key;
             const Slot& slot = slots[column];
-            Shown& was = shown[column];
-            any = any || slot.symbol != 0;
-            // An empty cell's colour means nothing.
-            if (slot.symbol == was.symbol && (slot.symbol == 0 || slot.colour == was.colour)) continue;
-            was = slot.symbol == 0 ? Shown{} : Shown{slot.symbol, slot.colour};
-            changes.push_back({row, column, was.symbol, was.colour.r, was.colour.g, was.colour.b});
+            const Colour colour = slot.symbol == 0 ? BLACK : slot.colour;
+            changes.push_back({row, column, slot.symbol, colour.r, colour.g, colour.b});
         }
-        _row_shown[r] = static_cast<char>(any);
+        // A used slot may be a placed blank: the row is looked at again.
+        _row_shown[r] = static_cast<char>(_row_used[r] != 0);
     }
 }
 

@@ -5,6 +5,7 @@
 // only when the colour changes, UTF-8 characters, nothing else. Blank cells
 // are skipped (short gaps as spaces, longer ones with a cursor jump).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ private:
         [[nodiscard]] bool used() const { return symbol != 0 || placed; }
     };
 
+    // A slot's look as one number, compared in one step: its symbol and
+    // colour, and 0 for a cell that shows nothing whatever its colour.
+    [[nodiscard]] static std::uint64_t shown_key(const Slot& slot) {
+        const std::uint64_t colour = slot.symbol == 0 ? 0 : slot.colour.packed();
+        return (std::uint64_t{slot.symbol} << 32) | colour;
+    }
     [[nodiscard]] bool on_canvas(Cell cell) const {
         return cell.column >= 0 && cell.row >= 0 && cell.column < _columns && cell.row < _rows;
     }
@@ -103,14 +110,10 @@ private:
     int _rows;
     std::vector<Slot> _slots;
     std::vector<int> _row_used;  // used slots per row, so empty rows cost nothing
-    // What to_changes() last found: each cell's symbol and colour, and per
-    // row whether any showed. Made at the first call: a player of frame
-    // text or whole frames never needs it.
-    struct Shown {
-        char32_t symbol = 0;
-        Colour colour;
-    };
-    std::vector<Shown> _shown;
+    // What to_changes() last found: each cell's look (shown_key), and per
+    // row whether anything may have shown. Made at the first call: a player
+    // of frame text or whole frames never needs it.
+    std::vector<std::uint64_t> _shown;
     std::vector<char> _row_shown;
     std::size_t _size_hint = 0;  // last frame's length, to reserve once
     std::vector<char> _row_text;  // one row's text is written here, then appended whole
