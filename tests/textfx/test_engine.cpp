@@ -238,8 +238,16 @@ TEST(Canvas, ChangesAreTheCellsThatDifferFromTheLastChanges) {
     EXPECT_EQ(changes, (std::vector{cell(0, 0, U'a', "0000ff"_hex), cell(0, 4, U'z', "ff0000"_hex),
                                     cell(1, 5, U'd', "ffffff"_hex), cell(2, 2, 0, BLACK)}));
 
+    // A blank placed over a cell empties it; a canvas of blanks shows nothing.
+    canvas.clear();
+    canvas.place({5, 1}, U' ', BLACK, 1);
+    EXPECT_TRUE(canvas.empty());
+    canvas.put({5, 1}, U'd', "ffffff"_hex);
+    EXPECT_FALSE(canvas.empty());
+
     // Frame text in between does not count.
     canvas.clear();
+    EXPECT_TRUE(canvas.empty());
     EXPECT_EQ(canvas.to_frame(), "");
     canvas.to_changes(changes);
     EXPECT_EQ(changes, (std::vector{cell(0, 0, 0, BLACK), cell(0, 4, 0, BLACK), cell(1, 5, 0, BLACK)}));

@@ -93,7 +93,13 @@ void Canvas::clear() {
 }
 
 bool Canvas::empty() const {
-    return std::ranges::all_of(_row_used, [](int used) { return used == 0; });
+    // A used slot may be a placed blank, which shows nothing.
+    for (int row = 0; row < _rows; ++row) {
+        if (_row_used[static_cast<std::size_t>(row)] == 0) continue;
+        const auto begin = _slots.begin() + static_cast<std::ptrdiff_t>(row) * _columns;
+        if (std::any_of(begin, begin + _columns, [](const Slot& slot) { return slot.symbol != 0; })) return false;
+    }
+    return true;
 }
 
 char32_t Canvas::symbol_at(Cell cell) const {
@@ -183,7 +189,8 @@ void Canvas::to_changes(std::vector<FrameCell>& changes) {
             const Colour colour = slot.symbol == 0 ? BLACK : slot.colour;
             changes.push_back({row, column, slot.symbol, colour.r, colour.g, colour.b});
         }
-        // A used slot may be a placed blank: the row is looked at again.
+        // What shows in the row is among its used slots (a placed blank is
+        // used and shows nothing: such a row is merely looked at once more).
         _row_shown[r] = static_cast<char>(_row_used[r] != 0);
     }
 }
