@@ -202,6 +202,10 @@ std::optional<std::pair<int, int>> ANSIRenderer::_cell_origin(const Cell& cell, 
 
 namespace {
 
+bool on_canvas(const Cell& cell, int canvas_width, int canvas_height) {
+    return cell.row >= 0 && cell.col >= 0 && cell.row < canvas_height && cell.col < canvas_width;
+}
+
 SDL_Surface& drawing_target(SDL_Surface* surface) {
     if (surface == nullptr) throw std::invalid_argument("No surface to draw on");
     return *surface;
@@ -242,7 +246,7 @@ CellMap ANSIRenderer::render_cells_delta(std::vector<Cell>& cells, SDL_Surface* 
                                          int offset_x, int offset_y, int canvas_width, int canvas_height,
                                          ChangedArea* changed) {
     std::erase_if(cells, [&](const Cell& cell) {
-        return cell.row < 0 || cell.col < 0 || cell.row >= canvas_height || cell.col >= canvas_width;
+        return !on_canvas(cell, canvas_width, canvas_height);
     });
     CellMap curr = CellMap::from_cells(std::move(cells));
     _paint_delta(prev_cells, curr, surface, offset_x, offset_y, changed);
@@ -267,7 +271,7 @@ void ANSIRenderer::render_changes(std::span<const Cell> changes, SDL_Surface* su
     _glyphs.begin_use();
     _paint_list.clear();
     for (const Cell& cell : changes) {
-        if (cell.row < 0 || cell.col < 0 || cell.row >= canvas_height || cell.col >= canvas_width) continue;
+        if (!on_canvas(cell, canvas_width, canvas_height)) continue;
         // What the cell showed before is not known here: it is always cleared.
         _add_paint(cell, true, cell.ch != 0, surface, offset_x, offset_y, changed);
     }
